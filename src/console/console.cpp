@@ -1,0 +1,216 @@
+#include "console/console.h"
+
+#include <algorithm>
+
+#include "console/number_text.h"
+#include "platform/platform_error.h"
+
+namespace zl {
+
+Console::Console(ScreenModel& screen, KeyInput& keys, SoundSink& sound, Waiter& waiter)
+    : screen_(screen), keys_(keys), sound_(sound), waiter_(waiter) {}
+
+void Console::wrapIfPending() {
+  if (!wrapPending_) return;
+  wrapPending_ = false;
+  newLine();
+}
+
+void Console::newLine() {
+  wrapPending_ = false;
+  int row = screen_.cursorRow();
+  if (row >= ScreenModel::kTextRows) {
+    screen_.scrollText(attr());
+    row = ScreenModel::kTextRows;
+  } else {
+    ++row;
+  }
+  screen_.moveCursor(row, 1);
+}
+
+void Console::putGlyph(std::uint8_t code) {
+  wrapIfPending();
+  int row = screen_.cursorRow();
+  int col = screen_.cursorCol();
+  screen_.set(row, col, Cell{code, attr()});
+  Graphics& g = screen_.graphics();
+  if (g.mode() != ScreenMode::Text) g.drawChar(row, col, code, fg_ & 15, bg_, screen_.width());
+  if (col < screen_.width())
+    screen_.moveCursor(row, col + 1);
+  else if (row < ScreenModel::kRows)
+    wrapPending_ = true;
+}
+
+void Console::writeText(std::string_view text) {
+  for (unsigned char c : text) {
+    switch (c) {
+      case 7:
+        beep();
+        break;
+      case 28: {  // cursor right
+        wrapIfPending();
+        int col = screen_.cursorCol();
+        if (col < screen_.width())
+          screen_.moveCursor(screen_.cursorRow(), col + 1);
+        else if (screen_.cursorRow() < ScreenModel::kRows)
+          newLine();
+        break;
+      }
+      case 29: {  // cursor left
+        if (wrapPending_) {
+          wrapPending_ = false;
+          break;
+        }
+        int row = screen_.cursorRow();
+        int col = screen_.cursorCol();
+        if (col > 1)
+          screen_.moveCursor(row, col - 1);
+        else if (row > 1)
+          screen_.moveCursor(row - 1, screen_.width());
+        break;
+      }
+      case 13:
+      case 10:
+        newLine();
+        break;
+      case 12:
+        clearScreen();
+        break;
+      case 9: {
+        wrapIfPending();
+        int col = screen_.cursorCol();
+        int stop = ((col - 1) / 8 + 1) * 8 + 1;
+        do {
+          putGlyph(' ');
+        } while (!wrapPending_ && screen_.cursorCol() < stop);
+        break;
+      }
+      default:
+        putGlyph(c);
+    }
+  }
+}
+
+void Console::writeLine(std::string_view text) {
+  writeText(text);
+  writeText("\r");
+}
+
+void Console::writeNumber(double n) { writeText(numberText(n)); }
+
+void Console::setCursor(std::optional<int> row, std::optional<int> col,
+                        std::optional<bool> visible) {
+  if (row || col) {
+    wrapPending_ = false;
+    screen_.moveCursor(row.value_or(screen_.cursorRow()), col.value_or(screen_.cursorCol()));
+  }
+  if (visible) screen_.showCursor(*visible);
+}
+
+void Console::setColours(std::optional<int> fg, std::optional<int> bg) {
+  if (fg) fg_ = std::clamp(*fg, 0, 31);
+  if (bg) bg_ = *bg & 7;
+}
+
+void Console::clearScreen() {
+  wrapPending_ = false;
+  screen_.clearRows(1, ScreenModel::kRows, attr());
+  Graphics& g = screen_.graphics();
+  if (g.mode() != ScreenMode::Text) g.clear(bg_);
+  screen_.moveCursor(1, 1);
+}
+
+void Console::clearToEndOfLine() {
+  int row = screen_.cursorRow();
+  int col = screen_.cursorCol();
+  std::uint8_t a = screen_.at(row, col).attr;
+  for (int c = col; c <= screen_.width(); ++c) screen_.set(row, c, Cell{' ', a});
+}
+
+int Console::charAt(int row, int col) const {
+  if (row < 1 || row > ScreenModel::kRows || col < 1 || col > ScreenModel::kMaxCols) return 0;
+  return screen_.at(row, col).ch;
+}
+
+int Console::attrAt(int row, int col) const {
+  if (row < 1 || row > ScreenModel::kRows || col < 1 || col > ScreenModel::kMaxCols) return 0;
+  return screen_.at(row, col).attr;
+}
+
+void Console::setWidth(int columns) {
+  wrapPending_ = false;
+  screen_.setWidth(columns > 40 ? 80 : 40, attr());
+  Graphics& g = screen_.graphics();
+  if (g.mode() != ScreenMode::Text) g.clear(bg_);
+}
+
+void Console::setMode(int mode, int, int, int) {
+  if (mode < 0 || mode > 2) throw PlatformError(ErrorCode::IllegalFunction, "screen mode");
+  screen_.graphics().setMode(static_cast<ScreenMode>(mode));
+  wrapPending_ = false;
+  screen_.setWidth(mode == 1 ? 40 : 80, attr());
+}
+
+Key Console::readKey() {
+  if (display_) display_->refresh(false);
+  return keys_.nextKey().value_or(Key{});
+}
+
+Key Console::waitKey() {
+  for (;;) {
+    Key k = readKey();
+    if (!k.empty()) return k;
+    waiter_.waitInput(std::nullopt, kKeyInput);
+  }
+}
+
+std::string Console::readLineRaw() {
+  std::string line;
+  for (;;) {
+    Key k = waitKey();
+    if (isExtended(k)) continue;
+    unsigned char c = static_cast<unsigned char>(k[0]);
+    if (c == 13) {
+      writeText("\r");
+      return line;
+    }
+    if (c == 8) {
+      if (!line.empty()) {
+        line.pop_back();
+        writeText("\x1d \x1d");
+      }
+      continue;
+    }
+    line += static_cast<char>(c);
+    writeText(std::string(1, static_cast<char>(c)));
+  }
+}
+
+void Console::beep() { sound_.bell(); }
+
+void Console::tone(double hz, double tickCount) {
+  Duration d = ticks(tickCount);
+  if (hz != 32767) sound_.tone(hz, d, false);
+  waiter_.sleep(d);
+}
+
+void Console::playMusic(std::string_view text) {
+  for (const Note& n : parseMusic(text, music_)) {
+    sound_.tone(n.hz, n.sound, n.background);
+    if (n.background) {
+      if (n.silence.count() > 0) sound_.tone(0, n.silence, true);
+    } else {
+      waiter_.sleep(n.sound + n.silence);
+    }
+  }
+}
+
+void Console::pauseTicks(double tickCount) {
+  waiter_.sleep(ticks(tickCount));
+}
+
+void Console::refresh(bool force) {
+  if (display_) display_->refresh(force);
+}
+
+}  // namespace zl

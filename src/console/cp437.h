@@ -1,0 +1,26 @@
+#pragma once
+// Code page 437: the program keeps all text as CP437 bytes; the terminal and
+// the source code speak UTF-8.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace zl {
+
+// Unicode code point of the glyph shown for a CP437 code (1-31 and 127 as
+// their graphic characters, 0 and 255 as blanks).
+char32_t cp437Glyph(std::uint8_t code);
+
+// UTF-8 form of the glyph of one code.
+std::string_view cp437Utf8(std::uint8_t code);
+
+// CP437 text to UTF-8 (every byte as its glyph).
+std::string cp437ToUtf8(std::string_view cp437);
+
+// UTF-8 text to CP437 bytes: ASCII passes unchanged, every other character
+// becomes the code whose glyph it is ('?' when there is none). Program texts
+// are written as UTF-8 literals and turned into CP437 with this.
+std::string cp(std::string_view utf8);
+
+}  // namespace zl

@@ -1,0 +1,56 @@
+#pragma once
+// Time services: a monotonic time base for deadlines and the time of day and
+// date for the screens, logs and the seconds clock.
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+namespace zl {
+
+using Duration = std::chrono::nanoseconds;
+
+// The PC timer ticks 18.2 times a second.
+inline constexpr double kTicksPerSecond = 18.2;
+inline Duration ticks(double n) {
+  return Duration(static_cast<std::int64_t>(n * 1e9 / kTicksPerSecond));
+}
+inline Duration seconds(double s) { return Duration(static_cast<std::int64_t>(s * 1e9)); }
+inline double toSeconds(Duration d) { return static_cast<double>(d.count()) / 1e9; }
+
+struct TimeOfDay {
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+};
+
+struct CalendarDate {
+  int month = 1;
+  int day = 1;
+  int year = 1980;
+  bool operator==(const CalendarDate&) const = default;
+};
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  // Monotonic time since an arbitrary origin; only differences mean anything.
+  virtual Duration monotonic() const = 0;
+  virtual TimeOfDay timeOfDay() const = 0;
+  virtual CalendarDate date() const = 0;
+};
+
+// "hh:mm:ss"
+std::string timeText(const TimeOfDay& t);
+// "mm-dd-yyyy"
+std::string dateText(const CalendarDate& d);
+
+// The machine's own clock (local time).
+class SystemClock final : public Clock {
+ public:
+  Duration monotonic() const override;
+  TimeOfDay timeOfDay() const override;
+  CalendarDate date() const override;
+};
+
+}  // namespace zl
