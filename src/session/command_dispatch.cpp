@@ -1,0 +1,110 @@
+#include "session/command_dispatch.h"
+
+#include <array>
+
+#include "console/cp437.h"
+#include "console/keys.h"
+#include "serial/comm_menu.h"
+#include "serial/hangup.h"
+#include "session/command_services.h"
+#include "session/command_summary.h"
+#include "session/session.h"
+#include "session/terminal_loop.h"
+#include "session/toggles.h"
+
+namespace zl {
+
+namespace {
+
+using Command = Next (*)(Session&);
+
+// Keys whose commands come with later work: recognised, and nothing happens.
+Next notBuiltYet(Session&) { return Next::top(); }
+
+Next cursorLeft(Session& s) { return typeText(s, "\x1d"); }
+Next cursorRight(Session& s) { return typeText(s, "\x1c"); }
+Next deleteKey(Session& s) { return handleKey(s, "\x7f"); }
+
+Next redial(Session& s) {
+  if (!s.state.redialNumber.empty()) return notBuiltYet(s);
+  s.con.beep();
+  s.con.writeLine("(nothing to redial)");
+  s.con.writeLine(proceedBanner());
+  return Next::top();
+}
+
+struct KeyCommand {
+  std::uint8_t scan;
+  Command run;
+};
+
+// The three tables of twelve, searched in this order.
+constexpr std::array<KeyCommand, 36> kCommands = {{
+    {scan::kPgUp, notBuiltYet},  // transmit a file
+    {scan::kAltY, notBuiltYet},  // delete a file
+    {scan::kAltS, notBuiltYet},  // screen dump
+    {scan::kAltD, notBuiltYet},  // dialing directory
+    {scan::kAltF, notBuiltYet},  // set new defaults
+    {scan::kAltH, hangup},
+    {scan::kAltJ, notBuiltYet},  // function key directory
+    {scan::kAltK, notBuiltYet},  // function key directory
+    {scan::kAltZ, notBuiltYet},  // elapsed time
+    {scan::kAltV, notBuiltYet},  // view a file
+    {scan::kHome, commandSummary},
+    {scan::kAltG, notBuiltYet},  // drive and directory
+
+    {scan::kShiftTab, notBuiltYet},  // set a temporary Alt key
+    {scan::kAltQ, redial},
+    {scan::kAltW, notBuiltYet},  // width alarm setting
+    {scan::kAltE, toggleEcho},
+    {scan::kPgDn, notBuiltYet},  // receive a file
+    {scan::kAltP, commParamsMenu},
+    {scan::kAltA, notBuiltYet},  // show the temporary Alt keys
+    {scan::kAltL, notBuiltYet},  // drive and directory
+    {scan::kAltC, clearScreenCommand},
+    {scan::kAltB, toggleGraphics},
+    {scan::kAltN, notBuiltYet},  // WMODEM menu
+    {scan::kAltR, notBuiltYet},  // rename a file
+
+    {scan::kAltM, toggleMessages},
+    {scan::kLeft, cursorLeft},
+    {scan::kRight, cursorRight},
+    {scan::kCtrlPrtSc, togglePrinter},
+    {scan::kCtrlPgUp, togglePrinter},
+    {scan::kCtrlLeft, textScreenReset},
+    {scan::kCtrlRight, graphicsScreen},
+    {scan::kCtrlEnd, sustainedBreak},
+    {scan::kAltX, exitCommand},
+    {scan::kDel, deleteKey},
+    {scan::kAltO, toggleSound},
+    {scan::kAltT, noticeBox},
+}};
+
+}  // namespace
+
+const std::string* functionKeyString(Session& s, int code) {
+  SessionState& st = s.state;
+  if (code >= scan::kF1 && code <= scan::kF1 + 9) return &st.functionKeys[code - scan::kF1];
+  if (code >= scan::kAltF1 && code <= scan::kAltF1 + 9)
+    return &st.functionKeys[10 + code - scan::kAltF1];
+  if (code >= scan::kShiftF1 && code <= scan::kShiftF1 + 9)
+    return &st.functionKeys[20 + code - scan::kShiftF1];
+  if (code >= scan::kCtrlF1 && code <= scan::kCtrlF1 + 9)
+    return &st.functionKeys[30 + code - scan::kCtrlF1];
+  if (code >= scan::kAlt1 && code <= scan::kAlt1 + 9) return &st.tempAltKeys[code - scan::kAlt1];
+  return nullptr;
+}
+
+Next dispatchExtendedKey(Session& s, const std::string& key) {
+  s.state.savedRow = s.con.cursorRow();
+  s.state.savedCol = s.con.cursorColumn();
+  int code = static_cast<std::uint8_t>(key[1]);
+  s.state.scanCode = code;
+  for (const KeyCommand& c : kCommands)
+    if (c.scan == code) return c.run(s);
+  const std::string* text = functionKeyString(s, code);
+  if (text && !text->empty()) return typeText(s, *text + "\r");
+  return Next::top();
+}
+
+}  // namespace zl

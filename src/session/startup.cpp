@@ -1,0 +1,190 @@
+#include "session/startup.h"
+
+#include "console/cp437.h"
+#include "keys/function_key_file.h"
+#include "session/apply_settings.h"
+#include "session/command_services.h"
+#include "session/error_handler.h"
+#include "session/resume.h"
+#include "session/seconds_clock.h"
+#include "session/session.h"
+#include "session/settings_file.h"
+#include "session/terminal_loop.h"
+#include "version.h"
+
+namespace zl {
+
+namespace {
+
+// A start-up step that failed: where start-up goes on.
+struct Restart {
+  StartStep from;
+};
+
+[[noreturn]] void restartFor(Resume r) {
+  if (r == Resume::StartupSettings) throw Restart{StartStep::Settings};
+  if (r == Resume::StartupKeys) throw Restart{StartStep::Keys};
+  throw ResumeAt{r};
+}
+
+void findDriveAndDirectory(Session& s) {
+  try {
+    std::string path;
+    if (s.io.files.getCurrentDir('@', path) == 0) s.state.currentDir = "\\" + path;
+    s.state.currentDrive = std::string(1, s.io.files.currentDrive()) + ":";
+  } catch (const PlatformError& e) {
+    Resume r = handleError(s, e, Location::StartupDrive);
+    if (r != Resume::Skip && r != Resume::LoopTop) restartFor(r);
+  }
+}
+
+void templateInForce(Session& s) {
+  try {
+    loadTemplate(s);
+  } catch (const PlatformError& e) {
+    Resume r = handleError(s, e, Location::SettingsTemplate);
+    if (r != Resume::Skip) restartFor(r);
+    applySettings(s);
+  }
+}
+
+void readSettings(Session& s) {
+  try {
+    readSettingsFile(s);
+  } catch (const PlatformError& e) {
+    handleError(s, e, Location::SettingsRead);
+    templateInForce(s);
+  }
+}
+
+std::string centred(std::string_view text, std::size_t width) {
+  std::string t(text);
+  std::size_t left = t.size() < width ? (width - t.size()) / 2 : 0;
+  t.insert(0, left, ' ');
+  t.resize(width, ' ');
+  return t;
+}
+
+void banner(Session& s) {
+  constexpr std::size_t kInner = 62;
+  std::string bar;
+  for (std::size_t i = 0; i < kInner; ++i) bar += cp("═");
+  const std::string side = cp("║");
+  const std::string indent(8, ' ');
+  auto framed = [&](std::string_view text) {
+    return indent + side + centred(text, kInner) + side;
+  };
+  std::string port = s.io.describePort ? s.io.describePort(s.derived.commPortName)
+                                       : "Serial port " + s.derived.commPortName;
+  const std::string lines[17] = {
+      indent + cp("╔") + bar + cp("╗"),
+      framed(""),
+      framed("Z E P H - L I N K    " ZL_VERSION_TEXT),
+      framed(""),
+      framed("serial line and modem communications"),
+      framed("terminal  -  XMODEM  -  WMODEM  -  host mode"),
+      framed(""),
+      indent + cp("╚") + bar + cp("╝"),
+      "",
+      "   " + port,
+      "",
+      "   What you type goes to the line; what arrives is shown here.",
+      "   Home shows the command summary, Alt-X leaves the program.",
+      "",
+      "   Settings: " + s.derived.defFilePath + "   Function keys: " + s.derived.keyFilePath,
+      "",
+      "",
+  };
+  for (const std::string& line : lines) s.con.writeLine(line);
+}
+
+void screenSetUp(Session& s) {
+  s.con.setMode(0);
+  normalColours(s);
+  s.con.clearScreen();
+  s.con.setCursor(2, 1);
+  banner(s);
+  s.state.firstPass = true;
+}
+
+void loadKeys(Session& s) {
+  try {
+    loadFunctionKeys(s);
+  } catch (const PlatformError& e) {
+    Resume r = handleError(s, e, Location::FunctionKeys);
+    if (r != Resume::Skip && r != Resume::LoopTop) restartFor(r);
+  }
+}
+
+void openPortAndModem(Session& s) {
+  try {
+    s.serial.close();
+    s.serial.open(s.state.portOpenString);
+    s.serial.write(s.derived.modemInitLine);
+    while (s.serial.hasInput()) {
+      s.serial.read(s.serial.bytesWaiting());
+      pause(s, 1);
+    }
+    s.state.bufferSize = s.serial.freeSpace();
+  } catch (const PlatformError& e) {
+    Resume r = handleError(s, e, Location::PortOpen);
+    if (r != Resume::Skip && r != Resume::LoopTop) restartFor(r);
+  }
+}
+
+void proceed(Session& s) {
+  redrawStatusLine(s);
+  if (s.state.firstPass) {
+    s.con.setCursor(20, 1, true);
+    s.state.firstPass = false;
+    s.con.writeLine(proceedBanner());
+  } else {
+    s.con.setCursor(1, 1);
+    s.con.writeText(proceedBanner());
+  }
+}
+
+}  // namespace
+
+Next startUp(Session& s, StartStep from) {
+  if (from == StartStep::Begin) {
+    s.con.clearScreen();
+    s.con.setCursor({}, {}, false);
+    s.closeAllChannels();
+    s.state.startDate = todayText(s);
+    findDriveAndDirectory(s);
+    from = StartStep::Settings;
+  }
+  for (;;) {
+    try {
+      if (from == StartStep::Settings) {
+        readSettings(s);
+        screenSetUp(s);
+      }
+      loadKeys(s);
+      openPortAndModem(s);
+      proceed(s);
+      return Next::top();
+    } catch (const Restart& r) {
+      from = r.from;
+    } catch (const ResumeAt& r) {
+      return resumeLoop(s, r.where);
+    }
+  }
+}
+
+void runProgram(Session& s) {
+  Next next = startUp(s, StartStep::Begin);
+  for (;;) {
+    next = runTerminalLoop(s, next);
+    if (next.entry == Entry::StartupSettings)
+      next = startUp(s, StartStep::Settings);
+    else if (next.entry == Entry::StartupKeys)
+      next = startUp(s, StartStep::Keys);
+    else
+      break;
+  }
+  s.closeAllChannels();
+}
+
+}  // namespace zl

@@ -1,0 +1,125 @@
+#pragma once
+// The values in force while the program runs: those derived from the
+// settings, and the flags and buffers of the running program.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace zl {
+
+// The line parameters in force, as four short texts.
+struct CommParams {
+  std::string baud = "1200";
+  std::string parity = "N";
+  std::string dataBits = "8";
+  std::string stopBits = "1";
+  // "1200,N,8,1"
+  std::string text() const { return baud + "," + parity + "," + dataBits + "," + stopBits; }
+};
+
+// Values derived from the settings by applySettings().
+struct Derived {
+  std::string commPortName = "COM1:";
+  std::string commInitText = ",CS,DS";
+  bool defaultEcho = false;
+  bool defaultMessages = false;
+  std::array<std::string, 3> defaultStrip{};    // one character each
+  int defaultStripCount = 0;
+  std::array<std::string, 3> defaultReplace{};  // empty or one character
+  std::string defaultPacing;
+  std::string defaultOpenString = "COM1:1200,N,8,1,CS,DS";
+  std::string defFilePath = "ra-comm.def";
+  std::string dirFilePath = "ra-comm.dir";
+  std::string keyFilePath = "ra-comm.key";
+  std::string errorLogPath = "ZLK-ERR.DOC";
+  std::string screendumpPath = "SCRNDUMP.ZLK";
+  int redialDelaySeconds = 30;
+  std::string connectText = "CONNECT";
+  bool line25HelpOn = false;
+  std::string printPortName = "LPT1:";
+  std::string printInitString;
+  std::string modemInitLine = "\r";
+  std::string crSubstChar = "}";
+  int lsrPort = 0x3FD;
+  int lcrPort = 0x3FB;
+  int msrPort = 0x3FE;
+};
+
+struct SessionState {
+  // Line and conversation.
+  CommParams comm;
+  std::string portOpenString;
+  bool echoOn = false;
+  bool messagesOn = false;
+  int stripCount = 0;
+  std::array<std::string, 3> stripChars{};
+  std::array<std::string, 3> replaceChars{};
+  std::string pacingSpec;
+  std::size_t bufferSize = 4096;
+
+  // Colours in force (settings 20-22, changed by escape sequences).
+  int fgColour = 7;
+  int bgColour = 0;
+  int highColour = 15;
+  int alarmColumn = 70;
+
+  // Terminal loop.
+  bool printerOn = false;
+  std::string printBuffer;
+  int lineColumn = 0;
+  bool soundOff = false;
+  bool graphicsOff = false;
+  bool xoffSent = false;
+  bool escapePending = false;
+  std::string escapeBuffer;
+  double escapeDeadline = 0;
+  std::string remoteCommand;
+  int ansiBold = 0;
+  int ansiBlink = 0;
+
+  // Keys and commands.
+  std::string key;
+  int scanCode = 0;
+  std::string statusText;
+  int savedRow = 1;
+  int savedCol = 1;
+  std::string inputLine;
+  std::array<std::string, 40> functionKeys{};
+  std::array<std::string, 10> tempAltKeys{};
+  bool altEditActive = false;
+  bool altPromptPending = false;
+  bool altKeysShown = false;
+  std::string altEditText;
+  std::string redialNumber;
+
+  // Drive and directory.
+  std::string currentDrive = "C:";
+  std::string currentDir;
+
+  // Start-up.
+  std::string startDate;
+  bool firstPass = true;
+  double callStartSeconds = 0;
+
+  // Transfers.
+  bool captureActive = false;
+  std::string captureFile;
+  std::string receiveKind;
+  std::string captureStatus;
+  bool transmitActive = false;
+  std::string transmitKind;
+  std::string transmitFile;
+  std::string transmitStatus;
+  std::string fileSpec;
+  std::string lastReceiveSpec;
+  std::string lastTransmitSpec;
+  std::string lastViewSpec;
+  bool pacingOffered = false;
+  std::string pacingText;
+  double pacingValue = 0;
+  double rxTimeoutTicks = 72;
+  std::string listDrive;
+};
+
+}  // namespace zl

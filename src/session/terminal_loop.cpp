@@ -1,0 +1,221 @@
+#include "session/terminal_loop.h"
+
+#include "console/cp437.h"
+#include "session/command_dispatch.h"
+#include "session/error_handler.h"
+#include "session/escape.h"
+#include "session/printer_echo.h"
+#include "session/remote_command.h"
+#include "session/resume.h"
+#include "session/seconds_clock.h"
+#include "session/session.h"
+#include "transfer/capture.h"
+
+namespace zl {
+
+namespace {
+
+constexpr char kXoff = 19;
+constexpr char kXon = 17;
+constexpr std::size_t kXoffHeadroom = 128;
+constexpr std::size_t kBurstBacklog = 50;
+constexpr std::string_view kEraseLeft = "\x1d \x1d";
+
+// Step 4 of a pass: on to the receive steps, or back to the top.
+Next afterKey(Session& s) {
+  if (s.serial.hasInput()) return Next::receive();
+  return Next::top();
+}
+
+bool interpreting(Session& s) { return !s.state.graphicsOff && s.serial.carrierPresent(); }
+
+// R9: collects escape sequences and remote screen commands. Returns false when
+// the character is ordinary text.
+bool interpret(Session& s, char c) {
+  SessionState& st = s.state;
+  if (c == 27 || c == '^') {
+    st.escapePending = true;
+    st.escapeDeadline = secondsClock(s) + 4;
+  }
+  if (st.escapePending) {
+    if (c == 127) return true;
+    st.escapeBuffer += c;
+    int position = terminatorPosition(c);
+    if (st.escapeBuffer.size() > kMaxEscapeLength) {
+      s.escape.musicMode = false;
+      s.con.writeText(st.escapeBuffer);
+      st.escapePending = false;
+      st.escapeBuffer.clear();
+    } else if (position > 0) {
+      if (interpretEscape(s, position) == EscapeResult::Done) {
+        st.escapePending = false;
+        st.escapeBuffer.clear();
+      }
+    } else if (secondsClock(s) > st.escapeDeadline) {
+      s.con.writeText(st.escapeBuffer);
+      st.escapePending = false;
+      st.escapeBuffer.clear();
+    }
+    return true;
+  }
+  unsigned char u = static_cast<unsigned char>(c);
+  if (u >= 128 && u <= 141) {
+    collectRemoteCommand(s, c);
+    return true;
+  }
+  return false;
+}
+
+void writeCapture(Session& s, char c) {
+  try {
+    if (s.capture) s.capture->write(std::string_view(&c, 1));
+  } catch (const PlatformError& e) {
+    throw ResumeAt{handleError(s, e, Location::Capture)};
+  }
+}
+
+// What follows a received character.
+enum class AfterChar {
+  KeyCheck,      // R13
+  NextChar,      // straight on to the next character (line feed, backspace)
+  SkipKeyCheck,  // R14: the temporary Alt key editor reads the keys
+};
+
+// R3-R12 for one character.
+AfterChar receiveOne(Session& s) {
+  SessionState& st = s.state;
+  char c = s.serial.read(1)[0];
+  for (int k = 0; k < st.stripCount; ++k)
+    if (st.stripChars[k].size() == 1 && st.stripChars[k][0] == c) return AfterChar::KeyCheck;
+  if (c == 0) return AfterChar::KeyCheck;
+  if (st.captureActive) writeCapture(s, c);
+  if (c == 10) return AfterChar::NextChar;
+  if (c == 8) {
+    s.con.writeText(kEraseLeft);
+    return AfterChar::NextChar;
+  }
+  if (interpreting(s) && interpret(s, c)) return AfterChar::KeyCheck;
+  if (c != 5) s.con.writeText(std::string_view(&c, 1));
+  if (st.printerOn) printerEcho(s, std::string_view(&c, 1));
+  return st.altEditActive ? AfterChar::SkipKeyCheck : AfterChar::KeyCheck;
+}
+
+// R14-R16: the end of a burst, or more of it.
+Next endOfBurst(Session& s) {
+  if (s.serial.bytesWaiting() > kBurstBacklog) return Next::receive();
+  if (s.state.xoffSent) {
+    s.state.xoffSent = false;
+    s.serial.write(std::string_view(&kXon, 1));
+  }
+  return Next::top();
+}
+
+Next step(Session& s, const Next& next) {
+  switch (next.entry) {
+    case Entry::LoopTop:
+      return loopTop(s);
+    case Entry::HandleKey:
+      return handleKey(s, next.key);
+    case Entry::TypeText:
+      return typeText(s, next.key);
+    case Entry::ReceiveBurst:
+      return receiveBurst(s);
+    case Entry::KeyDuringReceive:
+      return keyDuringReceive(s);
+    default:
+      return next;
+  }
+}
+
+bool leavesLoop(Entry e) {
+  return e == Entry::Exit || e == Entry::StartupSettings || e == Entry::StartupKeys;
+}
+
+}  // namespace
+
+Next runTerminalLoop(Session& s, Next next) {
+  while (!leavesLoop(next.entry)) {
+    try {
+      next = step(s, next);
+    } catch (const ResumeAt& r) {
+      next = resumeLoop(s, r.where);
+    } catch (const PlatformError& e) {
+      next = resumeLoop(s, handleError(s, e, Location::TerminalLoop));
+    }
+  }
+  return next;
+}
+
+Next loopTop(Session& s) {
+  s.con.setCursor({}, {}, true);
+  Key key = s.con.readKey();
+  if (!key.empty()) return handleKey(s, key);
+  if (s.serial.hasInput()) return Next::receive();
+  s.io.waiter.waitInput(std::nullopt, kAnyInput);
+  return Next::top();
+}
+
+Next handleKey(Session& s, const std::string& key) {
+  SessionState& st = s.state;
+  st.key = key;
+  if (key.size() > 1) return dispatchExtendedKey(s, key);
+  if (key == "\x1b") {
+    if (st.captureActive) return stopReceive(s);
+  }
+  if (key == "\b") {
+    --st.lineColumn;
+    if (st.echoOn) {
+      s.con.writeText(kEraseLeft);
+      if (st.printerOn) printerEcho(s, "\b");
+    }
+    s.serial.write(key);
+    return afterKey(s);
+  }
+  return typeText(s, key);
+}
+
+Next typeText(Session& s, const std::string& text) {
+  SessionState& st = s.state;
+  if (st.alarmColumn > 0) {
+    if (text.find('\r') != std::string::npos) {
+      st.lineColumn = 0;
+    } else {
+      st.lineColumn += static_cast<int>(text.size());
+      if (st.alarmColumn <= st.lineColumn && st.lineColumn < st.alarmColumn + 10) s.con.beep();
+    }
+  }
+  if (st.echoOn) {
+    s.con.writeText(text);
+    if (st.printerOn) printerEcho(s, text);
+  }
+  s.serial.write(text);
+  return afterKey(s);
+}
+
+Next receiveBurst(Session& s) {
+  for (;;) {
+    if (s.serial.freeSpace() < kXoffHeadroom) {
+      s.state.xoffSent = true;
+      s.serial.write(std::string_view(&kXoff, 1));
+    }
+    AfterChar after = AfterChar::KeyCheck;
+    while (s.serial.hasInput()) {
+      after = receiveOne(s);
+      if (after != AfterChar::NextChar) break;
+    }
+    if (after != AfterChar::SkipKeyCheck) {
+      Key key = s.con.readKey();
+      if (!key.empty()) return handleKey(s, key);
+    }
+    Next next = endOfBurst(s);
+    if (next.entry != Entry::ReceiveBurst) return next;
+  }
+}
+
+Next keyDuringReceive(Session& s) {
+  Key key = s.con.readKey();
+  if (!key.empty()) return handleKey(s, key);
+  return endOfBurst(s);
+}
+
+}  // namespace zl

@@ -1,0 +1,25 @@
+#pragma once
+// The on/off switches and small commands of the command keys.
+
+#include "session/loop_entry.h"
+
+namespace zl {
+
+class Session;
+
+Next toggleEcho(Session& s);
+Next toggleMessages(Session& s);
+Next toggleGraphics(Session& s);
+Next toggleSound(Session& s);
+Next togglePrinter(Session& s);
+Next clearScreenCommand(Session& s);
+Next textScreenReset(Session& s);
+Next graphicsScreen(Session& s);
+Next noticeBox(Session& s);
+Next exitCommand(Session& s);
+
+// Closes the printer channel and, while printer copy is on, opens the
+// printer again.
+void restorePrinter(Session& s);
+
+}  // namespace zl

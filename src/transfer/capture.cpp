@@ -1,0 +1,52 @@
+#include "transfer/capture.h"
+
+#include "console/cp437.h"
+#include "platform/platform_error.h"
+#include "session/command_services.h"
+#include "session/error_handler.h"
+#include "session/session.h"
+
+namespace zl {
+
+namespace {
+constexpr char kBell = 7;
+}
+
+Next startReceive(Session& s) {
+  SessionState& st = s.state;
+  if (st.messagesOn) {
+    s.serial.writeLine(std::string(1, kBell) + "\r" + cp("═══ Ready To Receive ═══"));
+  }
+  st.captureStatus = " Rcv=" + st.lastReceiveSpec + std::string(17, ' ') + "Esc to Terminate" +
+                     std::string(16, ' ');
+  st.statusText = st.captureStatus;
+  showStatus(s, st.statusText);
+  st.captureActive = true;
+  return Next::receive();
+}
+
+Next stopReceive(Session& s) {
+  SessionState& st = s.state;
+  st.captureActive = false;
+  st.receiveKind.clear();
+  alert(s);
+  s.con.writeLine();
+  s.con.writeLine(cp("═══ Receipt Of File ") + st.captureFile + cp(" Terminated ═══"));
+  s.con.writeLine();
+  reopenCapture(s);
+  redrawStatusLine(s);
+  if (st.messagesOn) s.serial.writeLine(std::string(1, kBell) + "\r" + cp("═══ File Received ═══"));
+  return Next::top();
+}
+
+void reopenCapture(Session& s) {
+  s.capture.reset();
+  if (!s.state.captureActive) return;
+  try {
+    s.capture = s.io.files.open(s.state.captureFile, OpenMode::Append);
+  } catch (const PlatformError& e) {
+    throw ResumeAt{handleError(s, e, Location::Capture)};
+  }
+}
+
+}  // namespace zl

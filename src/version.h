@@ -1,0 +1,2 @@
+#pragma once
+#define ZL_VERSION_TEXT "4.1"

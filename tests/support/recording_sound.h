@@ -1,0 +1,45 @@
+#pragma once
+#include <vector>
+
+#include "console/sound.h"
+
+namespace zl::test {
+
+// Keeps every bell and tone with the virtual time it started at.
+class RecordingSound final : public SoundSink {
+ public:
+  struct Event {
+    Duration at;
+    bool bell;
+    double hz;
+    Duration length;
+    bool background;
+  };
+
+  explicit RecordingSound(const Clock& clock) : clock_(clock) {}
+
+  void bell() override { events.push_back({clock_.monotonic(), true, 0, {}, false}); }
+  void tone(double hz, Duration length, bool background) override {
+    events.push_back({clock_.monotonic(), false, hz, length, background});
+  }
+
+  int bells() const {
+    int n = 0;
+    for (const Event& e : events) n += e.bell;
+    return n;
+  }
+  std::vector<Event> tones() const {
+    std::vector<Event> out;
+    for (const Event& e : events)
+      if (!e.bell) out.push_back(e);
+    return out;
+  }
+  void clear() { events.clear(); }
+
+  std::vector<Event> events;
+
+ private:
+  const Clock& clock_;
+};
+
+}  // namespace zl::test
