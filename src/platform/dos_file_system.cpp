@@ -1,6 +1,5 @@
 #include "platform/dos_file_system.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -12,6 +11,7 @@
 #include <sstream>
 
 #include "platform/dos_path.h"
+#include "platform/host_dir.h"
 #include "platform/host_file.h"
 #include "platform/platform_error.h"
 #include "platform/wildcard.h"
@@ -82,7 +82,7 @@ std::vector<std::string> DosFileSystem::list(std::string_view pattern) {
     dos.parts.pop_back();
   }
   auto dir = drives_.resolve(dos.drive, dos.absolute, dos.parts).hostPath;
-  std::unique_ptr<DIR, decltype(&closedir)> d(opendir(dir.c_str()), &closedir);
+  HostDir d = openHostDir(dir);
   if (!d) throwErrno("list " + dir);
   std::vector<std::string> names;
   while (const dirent* e = readdir(d.get())) {

@@ -1,12 +1,12 @@
 #include "platform/drives.h"
 
-#include <dirent.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 
 #include <memory>
 
 #include "platform/dos_path.h"
+#include "platform/host_dir.h"
 #include "platform/platform_error.h"
 #include "platform/wildcard.h"
 
@@ -30,7 +30,7 @@ std::string join(const std::string& dir, const std::string& name) {
 std::string matchEntry(const std::string& dir, const std::string& name) {
   struct stat st {};
   if (lstat(join(dir, name).c_str(), &st) == 0) return name;
-  std::unique_ptr<DIR, decltype(&closedir)> d(opendir(dir.c_str()), &closedir);
+  HostDir d = openHostDir(dir);
   if (!d) return name;
   std::string best;
   while (const dirent* e = readdir(d.get())) {
@@ -131,7 +131,7 @@ ResolvedName Drives::resolve(char letter, bool absolute,
 ResolvedName Drives::resolveFile(std::string_view name) const {
   DosName dos = parseDosName(name);
   if (dos.parts.empty() || dos.endsInSeparator || dos.parts.back() == "." ||
-      dos.parts.back() == "..")
+      dos.parts.back() == ".." || name.find_first_of("*?") != std::string_view::npos)
     throw PlatformError(ErrorCode::BadFileName, "not a file name: " + std::string(name));
   return resolve(dos.drive, dos.absolute, dos.parts);
 }

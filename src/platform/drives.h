@@ -43,8 +43,8 @@ class Drives {
   // existing entries without regard to case (an exact match first). A name
   // that matches nothing is kept as written. Throws 71 for a drive not there.
   ResolvedName resolve(char drive, bool absolute, const std::vector<std::string>& parts) const;
-  // The same for a file name; throws 64 for a name that is bad or names no
-  // file ("", "C:", "DIR\", "..").
+  // The same for a file name; throws 64 for a name that is bad, names no
+  // file ("", "C:", "DIR\", "..") or holds a wildcard.
   ResolvedName resolveFile(std::string_view name) const;
 
  private:

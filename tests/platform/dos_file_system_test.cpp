@@ -102,6 +102,7 @@ TEST_F(DosFileSystemTest, FailuresCarryTheirCodes) {
       {"drive only", [&] { fs.open("C:", OpenMode::Write); }, ErrorCode::BadFileName},
       {"trailing separator", [&] { fs.open("\\WORK\\", OpenMode::Read); }, ErrorCode::BadFileName},
       {"a directory", [&] { fs.open("\\WORK", OpenMode::Read); }, ErrorCode::BadFileName},
+      {"wildcard", [&] { fs.open("*.TXT", OpenMode::Append); }, ErrorCode::BadFileName},
       {"list unmapped drive", [&] { fs.list("Q:*.*"); }, ErrorCode::DiskNotReady},
       {"list no match", [&] { fs.list("*.XYZ"); }, ErrorCode::FileNotFound},
       {"list missing dir", [&] { fs.list("\\NODIR\\*.*"); }, ErrorCode::FileNotFound},
