@@ -1,0 +1,154 @@
+#include "platform/host_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <utility>
+
+#include "platform/platform_error.h"
+
+namespace zl {
+namespace {
+
+constexpr std::size_t kReadAhead = 4096;
+
+int openFlags(OpenMode mode) {
+  switch (mode) {
+    case OpenMode::Read:
+      return O_RDONLY;
+    case OpenMode::Write:
+      return O_WRONLY | O_CREAT | O_TRUNC;
+    case OpenMode::Append:
+      return O_WRONLY | O_CREAT | O_APPEND;
+    case OpenMode::Random:
+      return O_RDWR | O_CREAT;
+  }
+  return O_RDONLY;
+}
+
+[[noreturn]] void fail(const std::string& what, const std::string& path) {
+  throwErrno(what + " " + path);
+}
+
+}  // namespace
+
+std::unique_ptr<HostFile> HostFile::open(const std::string& path, OpenMode mode) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), openFlags(mode) | O_CLOEXEC | O_NOCTTY, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) fail("open", path);
+  struct stat st {};
+  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    throw PlatformError(ErrorCode::BadFileName, "a directory: " + path);
+  }
+  return std::unique_ptr<HostFile>(new HostFile(fd, path, mode == OpenMode::Append));
+}
+
+HostFile::HostFile(int fd, std::string path, bool append)
+    : fd_(fd), path_(std::move(path)), append_(append) {}
+
+HostFile::~HostFile() {
+  ::close(fd_);
+}
+
+void HostFile::fill() {
+  ahead_.resize(kReadAhead);
+  ssize_t got;
+  do {
+    got = ::pread(fd_, ahead_.data(), kReadAhead, static_cast<off_t>(pos_));
+  } while (got < 0 && errno == EINTR);
+  if (got < 0) {
+    ahead_.clear();
+    fail("read", path_);
+  }
+  ahead_.resize(static_cast<std::size_t>(got));
+  aheadStart_ = pos_;
+}
+
+int HostFile::peek() {
+  if (pos_ < aheadStart_ || pos_ >= aheadStart_ + ahead_.size()) fill();
+  if (pos_ - aheadStart_ >= ahead_.size()) return -1;
+  return static_cast<unsigned char>(ahead_[pos_ - aheadStart_]);
+}
+
+std::string HostFile::read(std::size_t n) {
+  std::string out;
+  while (out.size() < n && peek() >= 0) {
+    std::size_t offset = pos_ - aheadStart_;
+    std::size_t take = std::min(n - out.size(), ahead_.size() - offset);
+    out.append(ahead_, offset, take);
+    pos_ += take;
+  }
+  return out;
+}
+
+std::string HostFile::readLine() {
+  if (peek() < 0) throw PlatformError(ErrorCode::InputPastEnd, "read past end of " + path_);
+  std::string line;
+  for (int c = peek(); c >= 0; c = peek()) {
+    ++pos_;
+    if (c == '\r') {
+      if (peek() == '\n') ++pos_;
+      break;
+    }
+    if (c == '\n') break;
+    line.push_back(static_cast<char>(c));
+  }
+  return line;
+}
+
+void HostFile::write(std::string_view bytes) {
+  ahead_.clear();
+  while (!bytes.empty()) {
+    ssize_t put = append_ ? ::write(fd_, bytes.data(), bytes.size())
+                          : ::pwrite(fd_, bytes.data(), bytes.size(), static_cast<off_t>(pos_));
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0) fail("write", path_);
+    bytes.remove_prefix(static_cast<std::size_t>(put));
+    pos_ = append_ ? length() : pos_ + static_cast<std::uint64_t>(put);
+  }
+}
+
+bool HostFile::atEnd() {
+  return peek() < 0;
+}
+
+std::uint64_t HostFile::length() {
+  struct stat st {};
+  if (fstat(fd_, &st) != 0) fail("stat", path_);
+  return static_cast<std::uint64_t>(st.st_size);
+}
+
+std::string HostFile::readRecord(std::uint64_t n, std::size_t size) {
+  if (n == 0 || size == 0) throw PlatformError(ErrorCode::IllegalFunction, "record 0");
+  pos_ = (n - 1) * size;
+  std::string record = read(size);
+  record.resize(size, '\0');
+  pos_ = n * size;
+  return record;
+}
+
+void HostFile::writeRecord(std::uint64_t n, std::string_view data) {
+  if (n == 0 || data.empty()) throw PlatformError(ErrorCode::IllegalFunction, "record 0");
+  pos_ = (n - 1) * data.size();
+  write(data);
+}
+
+FileStamp HostFile::stamp() {
+  struct stat st {};
+  if (fstat(fd_, &st) != 0) fail("stat", path_);
+  std::tm local{};
+  time_t when = st.st_mtime;
+  localtime_r(&when, &local);
+  return FileStamp{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                   local.tm_hour,        local.tm_min,     local.tm_sec};
+}
+
+}  // namespace zl
