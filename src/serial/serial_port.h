@@ -18,9 +18,14 @@ namespace zl {
 class SerialPort : public EventSource {
  public:
   static constexpr std::size_t kBufferSize = 4096;
+  static constexpr Duration kIdleWaitCap = std::chrono::seconds(30);
 
+  // Registers itself with the waiter for as long as it lives, so that a wait
+  // anywhere in the program keeps filling the receive buffer.
   SerialPort(LineOpener& opener, Waiter& waiter);
   ~SerialPort() override;
+  SerialPort(const SerialPort&) = delete;
+  SerialPort& operator=(const SerialPort&) = delete;
 
   // Closes the port if open, then opens it as the text says; the 450 baud
   // override ends. Bad text throws 64, a missing device 68.
@@ -29,10 +34,14 @@ class SerialPort : public EventSource {
   void close();
   bool isOpen() const { return device_ != nullptr; }
   const OpenSpec& spec() const { return spec_; }
+  // The speed and framing in force: the open string's, until the registers
+  // change them (450 baud through the divisor latch).
+  const LineConfig& line() const { return line_; }
 
   std::size_t bytesWaiting();
   bool hasInput() { return bytesWaiting() > 0; }
-  // Returns n bytes, waiting for them when fewer are buffered.
+  // Returns n bytes, waiting for them when fewer are buffered. Reading or
+  // writing a closed port throws 52.
   std::string read(std::size_t n);
   // Reads and throws away all that is waiting until nothing is.
   void drain();
@@ -48,10 +57,12 @@ class SerialPort : public EventSource {
   int in(int address);
   void out(int address, int value);
 
-  bool carrierPresent();           // modem status bit 7
-  void waitTransmitterIdle();      // line status until (value & 0x60) == 0x60
-  void setBreak(bool on);          // line control bit 6
-  void apply450();                 // divisor 256 through the DLAB sequence
+  bool carrierPresent();  // modem status bit 7
+  // Line status until (value & 0x60) == 0x60; a transmitter that stays busy
+  // for kIdleWaitCap throws 24.
+  void waitTransmitterIdle();
+  void setBreak(bool on);  // line control bit 6
+  void apply450();         // divisor 256 through the DLAB sequence
   bool rate450() const { return rate450_; }
 
   // EventSource
@@ -60,14 +71,15 @@ class SerialPort : public EventSource {
   unsigned readyInput() const override;
 
  private:
+  // Moves what the device has received into the buffer, never more than fits.
   void pump();
-  std::uint8_t lineControl() const;
-  void applyLineControl(std::uint8_t value);
+  void waitForLine(std::optional<int> waitMs, bool ModemLines::*line, const char* name);
 
   LineOpener& opener_;
   Waiter& waiter_;
   std::unique_ptr<LineDevice> device_;
   OpenSpec spec_;
+  LineConfig line_;
   std::vector<std::uint8_t> buffer_;  // ring of kBufferSize
   std::size_t head_ = 0;
   std::size_t count_ = 0;

@@ -1,0 +1,222 @@
+#include "serial/tty_device.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+
+#include "serial/tty_speed.h"
+
+namespace zl {
+
+namespace {
+
+// The kernel's "no such ioctl" that some drivers let through.
+constexpr int kNoIoctlCommand = 515;  // ENOIOCTLCMD
+
+// A driver without modem control lines refuses their requests this way.
+bool noModemControl(int err) {
+  return err == ENOTTY || err == EINVAL || err == kNoIoctlCommand || err == EOPNOTSUPP;
+}
+
+struct StandardRate {
+  long baud;
+  speed_t code;
+};
+constexpr StandardRate kStandardRates[] = {
+    {75, B75},         {110, B110},      {150, B150},     {300, B300},       {600, B600},
+    {1200, B1200},     {1800, B1800},    {2400, B2400},   {4800, B4800},     {9600, B9600},
+    {19200, B19200},   {38400, B38400},  {57600, B57600}, {115200, B115200}, {230400, B230400},
+    {460800, B460800}, {921600, B921600}};
+
+std::optional<speed_t> standardRate(long baud) {
+  for (const auto& r : kStandardRates)
+    if (r.baud == baud) return r.code;
+  return std::nullopt;
+}
+
+[[noreturn]] void unavailable(const std::string& path, const std::string& why) {
+  throw PlatformError(ErrorCode::DeviceUnavailable, path + ": " + why);
+}
+
+std::string resolvedPath(const std::string& path) {
+  char real[PATH_MAX];
+  if (!realpath(path.c_str(), real)) unavailable(path, std::strerror(errno));
+  return real;
+}
+
+int openExclusive(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) unavailable(path, std::strerror(errno));
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+    ::close(fd);
+    unavailable(path, "in use");
+  }
+  return fd;
+}
+
+tcflag_t dataBitsFlag(int bits) {
+  switch (bits) {
+    case 5:
+      return CS5;
+    case 6:
+      return CS6;
+    case 7:
+      return CS7;
+    case 8:
+      return CS8;
+    default:
+      throw PlatformError(ErrorCode::BadFileName, "data bits " + std::to_string(bits));
+  }
+}
+
+tcflag_t parityFlags(char parity) {
+  switch (parity) {
+    case 'N':
+      return 0;
+    case 'E':
+      return PARENB;
+    case 'O':
+      return PARENB | PARODD;
+    case 'M':
+      return PARENB | CMSPAR | PARODD;
+    case 'S':
+      return PARENB | CMSPAR;
+    default:
+      throw PlatformError(ErrorCode::BadFileName, std::string("parity ") + parity);
+  }
+}
+
+}  // namespace
+
+TtyDevice::Descriptor::~Descriptor() {
+  ::close(fd);
+}
+
+TtyDevice::SettingsRestore::SettingsRestore(const Descriptor& d) : fd(d.fd) {
+  if (tcgetattr(fd, &saved) != 0) throw PlatformError(ErrorCode::DeviceUnavailable, "not a tty");
+}
+
+TtyDevice::SettingsRestore::~SettingsRestore() {
+  tcsetattr(fd, TCSANOW, &saved);
+}
+
+TtyDevice::TtyDevice(const OpenSpec& spec, const std::string& lockDirectory)
+    : path_(resolvedPath(portDevice(spec.port))),
+      parityCheck_(spec.parityCheck),
+      lock_(path_, lockDirectory),
+      device_(openExclusive(path_)),
+      restore_(device_) {
+  configure(spec.line);
+  setDtr(true);
+  setRts(!spec.rtsOff);
+}
+
+TtyDevice::~TtyDevice() {
+  int lines = TIOCM_DTR | TIOCM_RTS;
+  ioctl(device_.fd, TIOCMBIC, &lines);
+  ioctl(device_.fd, TIOCCBRK, 0);
+}
+
+void TtyDevice::fail(ErrorCode code, const std::string& what) const {
+  throw PlatformError(code, path_ + ": " + what + ": " + std::strerror(errno));
+}
+
+void TtyDevice::configure(const LineConfig& config) {
+  termios t{};
+  if (tcgetattr(device_.fd, &t) != 0) fail(ErrorCode::DeviceIoError, "reading settings");
+  cfmakeraw(&t);
+  t.c_iflag &= ~(IXON | IXOFF | IXANY | INPCK);
+  if (parityCheck_) t.c_iflag |= INPCK;
+  t.c_cflag &= ~(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS);
+  // CLOCAL: reads and writes go on without carrier; HUPCL drops DTR on close.
+  t.c_cflag |= CLOCAL | CREAD | HUPCL | dataBitsFlag(config.dataBits) | parityFlags(config.parity);
+  if (config.stopBits == 2) t.c_cflag |= CSTOPB;
+  t.c_cc[VMIN] = 1;
+  t.c_cc[VTIME] = 0;
+  std::optional<speed_t> standard = standardRate(config.baud);
+  if (standard) cfsetspeed(&t, *standard);
+  if (tcsetattr(device_.fd, TCSANOW, &t) != 0) fail(ErrorCode::BadFileName, "line settings");
+  // termios2 sets any rate (450); drivers refusing it still take the standard ones.
+  if (!setExactSpeed(device_.fd, config.baud) && !standard)
+    fail(ErrorCode::BadFileName, "baud " + std::to_string(config.baud));
+}
+
+std::size_t TtyDevice::readSome(std::uint8_t* buf, std::size_t max) {
+  if (max == 0) return 0;
+  ssize_t n = ::read(device_.fd, buf, max);
+  if (n > 0) return static_cast<std::size_t>(n);
+  if (n == 0 || errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return 0;
+  fail(ErrorCode::DeviceIoError, "read");
+}
+
+void TtyDevice::write(const std::uint8_t* data, std::size_t n) {
+  while (n > 0) {
+    ssize_t w = ::write(device_.fd, data, n);
+    if (w > 0) {
+      data += w;
+      n -= static_cast<std::size_t>(w);
+      continue;
+    }
+    if (w < 0 && errno == EINTR) continue;
+    if (w < 0 && errno != EAGAIN && errno != EWOULDBLOCK) fail(ErrorCode::DeviceIoError, "write");
+    pollfd p{device_.fd, POLLOUT, 0};
+    int ready = ::poll(&p, 1, kWriteCapMs);
+    if (ready == 0) throw PlatformError(ErrorCode::DeviceTimeout, path_ + ": write timed out");
+    if (ready < 0 && errno != EINTR) fail(ErrorCode::DeviceIoError, "poll");
+  }
+}
+
+ModemLines TtyDevice::modemLines() {
+  int bits = 0;
+  if (ioctl(device_.fd, TIOCMGET, &bits) != 0) {
+    if (noModemControl(errno)) return ModemLines{};
+    fail(ErrorCode::DeviceIoError, "modem lines");
+  }
+  return ModemLines{(bits & TIOCM_CTS) != 0, (bits & TIOCM_DSR) != 0, (bits & TIOCM_CD) != 0,
+                    (bits & TIOCM_RI) != 0};
+}
+
+void TtyDevice::setModemLine(int bit, bool on) {
+  if (ioctl(device_.fd, on ? TIOCMBIS : TIOCMBIC, &bit) != 0 && !noModemControl(errno))
+    fail(ErrorCode::DeviceIoError, "modem control");
+}
+
+void TtyDevice::setDtr(bool on) {
+  setModemLine(TIOCM_DTR, on);
+}
+void TtyDevice::setRts(bool on) {
+  setModemLine(TIOCM_RTS, on);
+}
+
+void TtyDevice::setBreak(bool on) {
+  if (ioctl(device_.fd, on ? TIOCSBRK : TIOCCBRK, 0) != 0 && !noModemControl(errno))
+    fail(ErrorCode::DeviceIoError, "break");
+}
+
+bool TtyDevice::transmitterIdle() {
+  int queued = 0;
+  if (ioctl(device_.fd, TIOCOUTQ, &queued) == 0 && queued > 0) return false;
+  // The UART's own shift register, where the driver tells.
+  unsigned lsr = 0;
+  if (ioctl(device_.fd, TIOCSERGETLSR, &lsr) == 0) return (lsr & TIOCSER_TEMT) != 0;
+  return true;
+}
+
+void TtyDevice::preparePoll(PollSet& set) {
+  set.add(device_.fd, POLLIN);
+}
+
+unsigned TtyDevice::readyInput() const {
+  int waiting = 0;
+  return ioctl(device_.fd, FIONREAD, &waiting) == 0 && waiting > 0 ? kLineInput : 0;
+}
+
+}  // namespace zl

@@ -1,0 +1,76 @@
+#pragma once
+// A serial device of the operating system (a tty path such as /dev/ttyUSB0):
+// raw 8-bit line, any baud rate, modem control lines, break, a UUCP lock and
+// an exclusive flock while it is open.
+
+#include <termios.h>
+
+#include <string>
+
+#include "platform/platform_error.h"
+#include "serial/line_device.h"
+#include "serial/uucp_lock.h"
+
+namespace zl {
+
+class TtyDevice final : public LineDevice {
+ public:
+  // Every byte written waits at most this long for the device to take it.
+  static constexpr int kWriteCapMs = 10000;
+
+  // Opens the device of spec.port ("/dev/ttyS1:") with the line settings of
+  // the spec, DTR and (unless option RS) RTS raised. A missing, locked or busy
+  // device, or a path that is not a tty, throws PlatformError 68.
+  explicit TtyDevice(const OpenSpec& spec,
+                     const std::string& lockDirectory = UucpLock::kDefaultDirectory);
+  // Drops DTR and RTS, ends a break, restores the settings found at open.
+  ~TtyDevice() override;
+  TtyDevice(const TtyDevice&) = delete;
+  TtyDevice& operator=(const TtyDevice&) = delete;
+
+  void configure(const LineConfig& config) override;
+  std::size_t readSome(std::uint8_t* buf, std::size_t max) override;
+  void write(const std::uint8_t* data, std::size_t n) override;
+  // A device without modem control lines (a pseudo-terminal) has them all up.
+  ModemLines modemLines() override;
+  void setDtr(bool on) override;
+  void setRts(bool on) override;
+  void setBreak(bool on) override;
+  bool transmitterIdle() override;
+
+  void preparePoll(PollSet& set) override;
+  void afterPoll(const PollSet&) override {}
+  unsigned readyInput() const override;
+
+  // The device opened, links resolved.
+  const std::string& path() const { return path_; }
+
+ private:
+  struct Descriptor {
+    explicit Descriptor(int f) : fd(f) {}
+    ~Descriptor();
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int fd;
+  };
+  // Puts the settings found at open back.
+  struct SettingsRestore {
+    explicit SettingsRestore(const Descriptor& d);
+    ~SettingsRestore();
+    SettingsRestore(const SettingsRestore&) = delete;
+    SettingsRestore& operator=(const SettingsRestore&) = delete;
+    int fd;
+    termios saved{};
+  };
+
+  void setModemLine(int bit, bool on);
+  [[noreturn]] void fail(ErrorCode code, const std::string& what) const;
+
+  std::string path_;
+  bool parityCheck_;
+  UucpLock lock_;
+  Descriptor device_;
+  SettingsRestore restore_;
+};
+
+}  // namespace zl
