@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "console/cp437.h"
+#include "session/apply_settings.h"
 #include "session/settings_file.h"
 #include "support/rig.h"
 
@@ -65,8 +66,6 @@ TEST(Startup, SettingsAreNormalisedAndWrittenBackAtTheNextWrite) {
   stored.value(kLine25Help) = "x";
   stored.value(kConnectPrompt) = "connect";
   stored.value(kCommPort) = "COM2:";
-  stored.value(kDefaultDrive) = "B:";
-  stored.value(kScreendumpFile) = "DUMP.TXT";
   Rig rig;
   rig.writeFile("ra-comm.def", formatSettingsFile(stored));
   rig.start();
@@ -85,21 +84,33 @@ TEST(Startup, SettingsAreNormalisedAndWrittenBackAtTheNextWrite) {
   EXPECT_EQ(rig.session.derived.msrPort, 0x2FE);
   EXPECT_EQ(rig.session.derived.lcrPort, 0x2FB);
   EXPECT_EQ(rig.session.derived.lsrPort, 0x2FD);
-  EXPECT_EQ(rig.session.derived.screendumpPath, "B:DUMP.TXT");
-  EXPECT_EQ(rig.session.derived.keyFilePath, "B:ra-comm.key");
   // The file itself is left as it was until the next write.
   EXPECT_EQ(rig.readFile("ra-comm.def"), formatSettingsFile(stored));
   EXPECT_NE(rig.row(25).find("PgUp=trans"), std::string::npos);
 }
 
-TEST(Startup, ScreendumpFileWithADriveIsUsedAsItStands) {
-  SessionSettings stored;
-  stored.value(kScreendumpFile) = "A:DUMP.TXT";
-  stored.value(kDefaultDrive) = "B:";
-  Rig rig;
-  rig.writeFile("ra-comm.def", formatSettingsFile(stored));
-  rig.start();
-  EXPECT_EQ(rig.session.derived.screendumpPath, "A:DUMP.TXT");
+TEST(ApplySettings, DefaultDriveGoesInFrontOfTheProgramsFiles) {
+  struct Case {
+    const char* drive;
+    const char* dump;
+    const char* dumpPath;
+  } cases[] = {
+      {"", "SCRNDUMP.ZLK", "SCRNDUMP.ZLK"},
+      {"B:", "DUMP.TXT", "B:DUMP.TXT"},
+      {"B:", "A:DUMP.TXT", "A:DUMP.TXT"},
+  };
+  for (const Case& c : cases) {
+    Rig rig;
+    rig.session.settings.value(kDefaultDrive) = c.drive;
+    rig.session.settings.value(kScreendumpFile) = c.dump;
+    applySettings(rig.session);
+    const Derived& d = rig.session.derived;
+    EXPECT_EQ(d.screendumpPath, c.dumpPath);
+    EXPECT_EQ(d.keyFilePath, std::string(c.drive) + "ra-comm.key");
+    EXPECT_EQ(d.dirFilePath, std::string(c.drive) + "ra-comm.dir");
+    EXPECT_EQ(d.errorLogPath, std::string(c.drive) + "ZLK-ERR.DOC");
+    EXPECT_EQ(d.defFilePath, std::string(c.drive) + "ra-comm.def");
+  }
 }
 
 TEST(Startup, DamagedSettingsFileIsReplacedByTheTemplate) {
@@ -148,8 +159,9 @@ TEST(Startup, FunctionKeyFileFailureResumesAtTheKeyStep) {
   EXPECT_NE(rig.findRow("Correct and hit any key to resume.."), 0);
   rig.typeAndRun("x");
   // The screen was cleared and the steps from the function keys repeated:
-  // the banner is gone and the proceed line is on row 1.
-  EXPECT_EQ(rig.row(1), "═══ Proceed ...");
+  // the banner is gone; the first proceed line still goes to row 20.
+  EXPECT_EQ(rig.findRow("Z E P H"), 0);
+  EXPECT_EQ(rig.row(20), "═══ Proceed ...");
   EXPECT_EQ(rig.wire.opens.size(), 1u);
   std::string log = rig.readFile("ZLK-ERR.DOC");
   EXPECT_EQ(log, "");  // the function key step is not logged
