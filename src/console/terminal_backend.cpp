@@ -1,0 +1,206 @@
+#include "console/terminal_backend.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "console/cp437.h"
+
+namespace zl {
+
+namespace {
+
+constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};  // PC colour -> ANSI colour number
+constexpr std::uint8_t kBlankAttr = 0x07;           // grey on black
+constexpr std::uint32_t kAllRows = (1u << ScreenModel::kRows) - 1;
+
+// The SGR state that shows a PC attribute.
+struct Pen {
+  int fg = 0;  // 30-37 or 90-97
+  int bg = 0;  // 40-47
+  bool bold = false;
+  bool blink = false;
+};
+
+Pen penFor(std::uint8_t attr, TerminalKind kind) {
+  int fg = attrForeground(attr);
+  Pen p;
+  p.bg = 40 + kAnsi[attrBackground(attr)];
+  p.blink = attrBlink(attr);
+  if (kind == TerminalKind::LinuxConsole) {
+    p.fg = 30 + kAnsi[fg & 7];
+    p.bold = fg >= 8;
+  } else {
+    p.fg = (fg >= 8 ? 90 : 30) + kAnsi[fg & 7];
+  }
+  return p;
+}
+
+}  // namespace
+
+TerminalKind terminalKindFor(std::string_view term) {
+  return term.starts_with("linux") ? TerminalKind::LinuxConsole : TerminalKind::Xterm;
+}
+
+void writeToTerminal(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = write(fd, bytes.data(), bytes.size());
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    } else if (n < 0 && errno == EAGAIN) {
+      pollfd p{fd, POLLOUT, 0};
+      poll(&p, 1, -1);
+    } else if (n < 0 && errno != EINTR) {
+      return;  // the terminal has gone; its hangup ends the program
+    }
+  }
+}
+
+TerminalBackend::TerminalBackend(ScreenModel& screen, const Clock& clock, TerminalKind kind,
+                                 Writer write)
+    : screen_(screen), clock_(clock), kind_(kind), write_(std::move(write)) {}
+
+void TerminalBackend::resize(TerminalSize size) {
+  size_ = size;
+  fullRedraw_ = true;
+  sizeMessageShown_ = false;
+}
+
+void TerminalBackend::bell() {
+  write_("\a");
+}
+
+void TerminalBackend::refresh(bool force) {
+  Duration now = clock_.monotonic();
+  if (!force && lastDraw_ && now - *lastDraw_ < kMinInterval) return;
+  const Graphics& g = screen_.graphics();
+  bool graphics = g.mode() != ScreenMode::Text;
+  if (graphics != drawnGraphics_) {
+    fullRedraw_ = true;
+    drawnGraphics_ = graphics;
+  }
+  bool tooSmall = size_.cols < ScreenModel::kMaxCols || size_.rows < ScreenModel::kRows;
+  bool changed = screen_.version() != drawnVersion_ || (graphics && g.version() != drawnPixels_);
+  if (tooSmall ? sizeMessageShown_ : !fullRedraw_ && !changed) return;
+
+  out_.clear();
+  if (tooSmall)
+    drawSizeMessage();
+  else if (graphics)
+    renderGraphicsMode();
+  else
+    drawText();
+  drawnVersion_ = screen_.version();
+  drawnPixels_ = g.version();
+  lastDraw_ = now;
+  if (!out_.empty()) write_(out_);
+}
+
+void TerminalBackend::drawText() {
+  std::uint32_t dirty = screen_.takeDirtyRows();
+  int width = screen_.width();
+  if (width != drawnWidth_) fullRedraw_ = true;
+  if (fullRedraw_) {
+    clearTerminal();
+    dirty = kAllRows;
+    drawnWidth_ = width;
+    fullRedraw_ = false;
+  }
+  int left = width < ScreenModel::kMaxCols ? (ScreenModel::kMaxCols - width) / 2 : 0;
+  for (int r = 1; r <= ScreenModel::kRows; ++r) {
+    if (!(dirty & (1u << (r - 1)))) continue;
+    for (int c = 1; c <= width; ++c) {
+      const Cell& cell = screen_.at(r, c);
+      Cell& shown = shown_[(r - 1) * ScreenModel::kMaxCols + (c - 1)];
+      if (cell == shown) continue;
+      putCell(r, left + c, cell);
+      shown = cell;
+    }
+  }
+  placeCursor(left);
+}
+
+// Graphics modes: the pixel picture is drawn here by the graphics renderer
+// (console/graphics_render.h: renderGraphics() for the terminal's size, cell
+// size and sixel support). Until it is wired the terminal shows a blank screen.
+void TerminalBackend::renderGraphicsMode() {
+  screen_.takeDirtyRows();
+  if (!fullRedraw_) return;
+  fullRedraw_ = false;
+  clearTerminal();
+  out_ += "\x1b[?25l";
+  cursorShown_ = false;
+}
+
+void TerminalBackend::drawSizeMessage() {
+  screen_.takeDirtyRows();
+  sizeMessageShown_ = true;
+  out_ += "\x1b[0m\x1b[2J\x1b[H\x1b[?25l";
+  out_ += "ZEPH-LINK needs a terminal of at least 80 x 25 (now " + std::to_string(size_.cols) +
+          " x " + std::to_string(size_.rows) + ")";
+  pen_.reset();
+  curRow_ = 0;
+  cursorShown_ = false;
+}
+
+// Clears the whole terminal to black; shown_ then holds blanks.
+void TerminalBackend::clearTerminal() {
+  setPen(kBlankAttr);
+  out_ += "\x1b[2J";
+  shown_.fill(Cell{' ', kBlankAttr});
+  curRow_ = 0;
+}
+
+void TerminalBackend::putCell(int row, int termCol, Cell cell) {
+  moveTo(row, termCol);
+  setPen(cell.attr);
+  out_ += cp437Utf8(cell.ch);
+  if (termCol >= size_.cols)
+    curRow_ = 0;  // at the right margin the terminal's cursor is in doubt
+  else
+    curCol_ = termCol + 1;
+}
+
+void TerminalBackend::moveTo(int row, int col) {
+  if (row == curRow_ && col == curCol_) return;
+  out_ += "\x1b[";
+  if (row != 1 || col != 1) out_ += std::to_string(row);
+  if (col != 1) out_ += ';' + std::to_string(col);
+  out_ += 'H';
+  curRow_ = row;
+  curCol_ = col;
+}
+
+void TerminalBackend::setPen(std::uint8_t attr) {
+  if (pen_ == attr) return;
+  Pen want = penFor(attr, kind_);
+  Pen have;  // all off: the state after SGR 0
+  std::string codes;
+  auto add = [&codes](int code) {
+    if (!codes.empty()) codes += ';';
+    codes += std::to_string(code);
+  };
+  if (pen_) have = penFor(*pen_, kind_);
+  if (!pen_ || (have.bold && !want.bold) || (have.blink && !want.blink)) {
+    add(0);
+    have = Pen{};
+  }
+  if (want.bold && !have.bold) add(1);
+  if (want.blink && !have.blink) add(5);
+  if (want.fg != have.fg) add(want.fg);
+  if (want.bg != have.bg) add(want.bg);
+  out_ += "\x1b[" + codes + 'm';
+  pen_ = attr;
+}
+
+void TerminalBackend::placeCursor(int left) {
+  bool visible = screen_.cursorVisible();
+  if (visible) moveTo(screen_.cursorRow(), left + screen_.cursorCol());
+  if (cursorShown_ != visible) {
+    out_ += visible ? "\x1b[?25h" : "\x1b[?25l";
+    cursorShown_ = visible;
+  }
+}
+
+}  // namespace zl

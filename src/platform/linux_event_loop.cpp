@@ -1,0 +1,117 @@
+#include "platform/linux_event_loop.h"
+
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/platform_error.h"
+#include "platform/program_exit.h"
+
+namespace zl {
+
+namespace {
+
+sigset_t handledSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int s : {SIGWINCH, SIGTERM, SIGHUP, SIGINT, SIGQUIT}) sigaddset(&set, s);
+  return set;
+}
+
+timespec toTimespec(Duration d) {
+  auto ns = std::max(d, Duration::zero()).count();
+  return timespec{static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
+}
+
+}  // namespace
+
+LinuxEventLoop::LinuxEventLoop(const Clock& clock) : clock_(clock) {
+  sigset_t mask = handledSignals();
+  if (sigprocmask(SIG_BLOCK, &mask, &oldMask_) != 0) throwErrno("sigprocmask");
+  signalFd_ = signalfd(-1, &mask, SFD_NONBLOCK | SFD_CLOEXEC);
+  if (signalFd_ < 0) {
+    int err = errno;
+    sigprocmask(SIG_SETMASK, &oldMask_, nullptr);
+    errno = err;
+    throwErrno("signalfd");
+  }
+}
+
+LinuxEventLoop::~LinuxEventLoop() {
+  // A signal still pending would strike with its default action as soon as it
+  // is unblocked, before the terminal guard could restore the terminal.
+  signalfd_siginfo info;
+  while (read(signalFd_, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
+  }
+  close(signalFd_);
+  sigprocmask(SIG_SETMASK, &oldMask_, nullptr);
+}
+
+void LinuxEventLoop::addSource(EventSource& source) {
+  if (std::find(sources_.begin(), sources_.end(), &source) == sources_.end())
+    sources_.push_back(&source);
+}
+
+void LinuxEventLoop::removeSource(EventSource& source) {
+  sources_.erase(std::remove(sources_.begin(), sources_.end(), &source), sources_.end());
+}
+
+unsigned LinuxEventLoop::readyInput() const {
+  unsigned ready = 0;
+  for (const EventSource* s : sources_) ready |= s->readyInput();
+  return ready;
+}
+
+void LinuxEventLoop::waitInput(std::optional<Duration> timeout, unsigned kinds) {
+  std::optional<Duration> deadline;
+  if (timeout) deadline = clock_.monotonic() + *timeout;
+  bool polled = false;
+  while (!(readyInput() & kinds)) {
+    if (polled && deadline && clock_.monotonic() >= *deadline) return;
+    pollOnce(deadline);
+    polled = true;
+  }
+}
+
+void LinuxEventLoop::sleep(Duration d) {
+  Duration deadline = clock_.monotonic() + d;
+  while (clock_.monotonic() < deadline) pollOnce(deadline);
+}
+
+void LinuxEventLoop::pollOnce(std::optional<Duration> deadline) {
+  // Sources may come and go while they are served; only those still
+  // registered are called back.
+  std::vector<EventSource*> polled = sources_;
+  set_.clear();
+  for (EventSource* s : polled) s->preparePoll(set_);
+  int signalIndex = set_.add(signalFd_, POLLIN);
+  std::optional<Duration> wake = set_.wakeTime();
+  if (deadline && (!wake || *deadline < *wake)) wake = deadline;
+
+  if (beforeBlocking_ && (!wake || *wake > clock_.monotonic())) beforeBlocking_();
+  timespec ts{};
+  if (wake) ts = toTimespec(*wake - clock_.monotonic());
+  if (ppoll(set_.fds().data(), set_.fds().size(), wake ? &ts : nullptr, nullptr) < 0 &&
+      errno != EINTR)
+    throwErrno("poll");
+
+  if (set_.revents(signalIndex) & POLLIN) readSignals();
+  for (EventSource* s : polled)
+    if (std::find(sources_.begin(), sources_.end(), s) != sources_.end()) s->afterPoll(set_);
+}
+
+void LinuxEventLoop::readSignals() {
+  bool resized = false;
+  signalfd_siginfo info;
+  while (read(signalFd_, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
+    if (info.ssi_signo == SIGWINCH)
+      resized = true;
+    else
+      throw ProgramExit{128 + static_cast<int>(info.ssi_signo)};
+  }
+  if (resized && onResize_) onResize_();
+}
+
+}  // namespace zl

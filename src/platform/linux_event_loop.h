@@ -1,0 +1,51 @@
+#pragma once
+// The Linux Waiter: one poll loop over the descriptors of every event source
+// and a signalfd for the signals the program handles itself.
+
+#include <signal.h>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/waiter.h"
+
+namespace zl {
+
+class LinuxEventLoop final : public Waiter {
+ public:
+  // Blocks SIGWINCH, SIGTERM, SIGHUP, SIGINT and SIGQUIT (they are read from
+  // a signalfd instead); the destructor restores the signal mask.
+  explicit LinuxEventLoop(const Clock& clock);
+  ~LinuxEventLoop() override;
+  LinuxEventLoop(const LinuxEventLoop&) = delete;
+  LinuxEventLoop& operator=(const LinuxEventLoop&) = delete;
+
+  void addSource(EventSource& source) override;
+  void removeSource(EventSource& source) override;
+  // Both throw ProgramExit{128 + signal} on SIGTERM, SIGHUP, SIGINT or SIGQUIT.
+  void waitInput(std::optional<Duration> timeout, unsigned kinds = kAnyInput) override;
+  void sleep(Duration d) override;
+
+  // Called before every poll that may block (to show the screen).
+  void setBeforeBlocking(std::function<void()> hook) { beforeBlocking_ = std::move(hook); }
+  // Called after SIGWINCH (the terminal changed its size).
+  void setResizeHook(std::function<void()> hook) { onResize_ = std::move(hook); }
+
+ private:
+  // One poll, bounded by `deadline` and the sources' own wake times.
+  void pollOnce(std::optional<Duration> deadline);
+  void readSignals();
+  unsigned readyInput() const;
+
+  const Clock& clock_;
+  sigset_t oldMask_;
+  int signalFd_ = -1;
+  std::vector<EventSource*> sources_;
+  PollSet set_;
+  std::function<void()> beforeBlocking_;
+  std::function<void()> onResize_;
+};
+
+}  // namespace zl

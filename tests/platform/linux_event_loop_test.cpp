@@ -1,0 +1,153 @@
+#include "platform/linux_event_loop.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <functional>
+
+#include "platform/program_exit.h"
+#include "support/manual_clock.h"
+
+namespace zl {
+namespace {
+
+using std::chrono::milliseconds;
+
+// A source over a pipe: reading a byte makes input of `kind` ready.
+class PipeSource final : public EventSource {
+ public:
+  explicit PipeSource(unsigned kind) : kind_(kind) {
+    if (pipe(fds_) != 0) ADD_FAILURE() << "pipe";
+  }
+  ~PipeSource() override {
+    close(fds_[0]);
+    close(fds_[1]);
+  }
+  void send() { ASSERT_EQ(write(fds_[1], "x", 1), 1); }
+
+  void preparePoll(PollSet& set) override {
+    index_ = set.add(fds_[0], POLLIN);
+    if (wakeNow) set.wakeAt(wakeNow());
+  }
+  void afterPoll(const PollSet& set) override {
+    ++polls;
+    char c;
+    if ((set.revents(index_) & POLLIN) && read(fds_[0], &c, 1) == 1) ready = kind_;
+    if (after) after();
+  }
+  unsigned readyInput() const override { return ready; }
+
+  unsigned ready = 0;
+  int polls = 0;
+  std::function<Duration()> wakeNow;  // asks for a timer at this time
+  std::function<void()> after;
+
+ private:
+  unsigned kind_;
+  int fds_[2];
+  int index_ = -1;
+};
+
+class EventLoopTest : public ::testing::Test {
+ protected:
+  ManualClock clock;
+  LinuxEventLoop loop{clock};
+  PipeSource line{kLineInput};
+  int hooks = 0;
+
+  void SetUp() override {
+    loop.addSource(line);
+    loop.setBeforeBlocking([this] { ++hooks; });
+  }
+};
+
+TEST_F(EventLoopTest, WaitEndsWhenInputOfTheKindArrives) {
+  line.send();
+  loop.waitInput(std::nullopt, kLineInput);
+  EXPECT_EQ(line.ready, kLineInput);
+  EXPECT_EQ(line.polls, 1);
+  EXPECT_EQ(hooks, 1);  // the poll had no timeout: it might have blocked
+}
+
+TEST_F(EventLoopTest, ReadyInputEndsTheWaitWithoutPolling) {
+  line.ready = kLineInput;
+  loop.waitInput(std::nullopt, kAnyInput);
+  EXPECT_EQ(line.polls, 0);
+}
+
+TEST_F(EventLoopTest, InputOfAnotherKindDoesNotEndTheWait) {
+  line.send();
+  loop.waitInput(Duration::zero(), kKeyInput);
+  EXPECT_EQ(line.ready, kLineInput);
+  EXPECT_EQ(line.polls, 1);
+  EXPECT_EQ(hooks, 0);  // a zero timeout never blocks
+}
+
+TEST_F(EventLoopTest, SleepServesSourcesUntilItsTimeHasPassed) {
+  line.wakeNow = [this] { return clock.monotonic(); };
+  line.after = [this] { clock.advance(milliseconds(10)); };
+  loop.sleep(milliseconds(50));
+  EXPECT_EQ(line.polls, 5);
+  EXPECT_EQ(hooks, 0);
+  line.send();
+  loop.sleep(milliseconds(20));  // input does not end a sleep
+  EXPECT_EQ(line.polls, 7);
+}
+
+TEST_F(EventLoopTest, WaitWithTimeoutEndsAtItsDeadline) {
+  line.wakeNow = [this] { return clock.monotonic(); };
+  line.after = [this] { clock.advance(milliseconds(30)); };
+  loop.waitInput(milliseconds(100), kLineInput);
+  EXPECT_EQ(line.polls, 4);
+  EXPECT_EQ(line.ready, 0u);
+}
+
+TEST_F(EventLoopTest, TerminatingSignalsEndTheProgram) {
+  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
+    raise(sig);
+    try {
+      loop.waitInput(Duration::zero());
+      ADD_FAILURE() << "no exit for signal " << sig;
+    } catch (const ProgramExit& e) {
+      EXPECT_EQ(e.status, 128 + sig);
+    }
+  }
+}
+
+TEST_F(EventLoopTest, WindowChangeCallsTheResizeHook) {
+  int resizes = 0;
+  loop.setResizeHook([&] { ++resizes; });
+  raise(SIGWINCH);
+  loop.waitInput(Duration::zero());
+  EXPECT_EQ(resizes, 1);
+  loop.waitInput(Duration::zero());
+  EXPECT_EQ(resizes, 1);
+}
+
+TEST_F(EventLoopTest, SourceRemovedDuringAPollIsNotCalled) {
+  PipeSource other{kKeyInput};
+  loop.addSource(other);
+  line.after = [&] { loop.removeSource(other); };
+  loop.waitInput(Duration::zero());
+  EXPECT_EQ(line.polls, 1);
+  EXPECT_EQ(other.polls, 0);
+}
+
+TEST(EventLoop, DestructorRestoresTheSignalMaskAndTakesPendingSignals) {
+  ManualClock clock;
+  auto blocked = [] {
+    sigset_t now;
+    sigprocmask(SIG_BLOCK, nullptr, &now);
+    return sigismember(&now, SIGTERM) == 1;
+  };
+  ASSERT_FALSE(blocked());
+  {
+    LinuxEventLoop loop(clock);
+    EXPECT_TRUE(blocked());
+    raise(SIGTERM);  // would end this test program if it were still pending
+  }
+  EXPECT_FALSE(blocked());
+}
+
+}  // namespace
+}  // namespace zl
