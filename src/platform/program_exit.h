@@ -3,11 +3,14 @@
 // it unwinds to main, so that every RAII guard restores what it changed.
 
 #include <string>
+#include <utility>
 
 namespace zl {
 
 struct ProgramExit {
-  int status = 0;
+  explicit ProgramExit(int exitStatus, std::string text = {})
+      : status(exitStatus), message(std::move(text)) {}
+  int status;
   // Shown on the restored terminal after the program's screen is gone.
   std::string message;
 };
