@@ -1,0 +1,89 @@
+// Feeds arbitrary bytes through the terminal loop's receive path, with
+// escape sequences and remote screen commands interpreted (graphics on,
+// carrier present). The run ends when the program would wait for input that
+// will never come.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "console/console.h"
+#include "platform/dos_file_system.h"
+#include "session/session.h"
+#include "session/terminal_loop.h"
+#include "support/fake_line.h"
+#include "support/fake_printer.h"
+#include "support/recording_sound.h"
+#include "support/scripted_keys.h"
+#include "support/temp_dir.h"
+#include "support/virtual_clock.h"
+
+namespace zl::test {
+namespace {
+
+struct Exhausted {};
+
+// Timed waits pass at once on virtual time; an untimed wait with nothing
+// ready ends the run.
+class FuzzWaiter final : public Waiter {
+ public:
+  explicit FuzzWaiter(VirtualClock& clock) : clock_(clock) {}
+  void addSource(EventSource& s) override { sources_.push_back(&s); }
+  void removeSource(EventSource& s) override {
+    sources_.erase(std::remove(sources_.begin(), sources_.end(), &s), sources_.end());
+  }
+  void waitInput(std::optional<Duration> timeout, unsigned kinds) override {
+    unsigned ready = 0;
+    for (EventSource* s : sources_) ready |= s->readyInput();
+    if (ready & kinds) return;
+    if (!timeout || ++waits_ > 100000) throw Exhausted{};
+    clock_.advance(*timeout);
+  }
+  void sleep(Duration d) override { clock_.advance(d); }
+  void reset() { waits_ = 0; }
+
+ private:
+  VirtualClock& clock_;
+  std::vector<EventSource*> sources_;
+  long waits_ = 0;
+};
+
+struct World {
+  TempDir dir;
+  VirtualClock clock;
+  FuzzWaiter waiter{clock};
+  ScriptedKeys keys;
+  RecordingSound sound{clock};
+  FakeWire wire;
+  FakeLineOpener lines{wire};
+  FakePrinters printers;
+  DosFileSystem files{dir.path(), ""};
+};
+
+}  // namespace
+}  // namespace zl::test
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace zl;
+  using namespace zl::test;
+  static World w;
+  w.wire.incoming.clear();
+  w.sound.clear();
+  w.waiter.reset();
+  ScreenModel screen;
+  Console console(screen, w.keys, w.sound, w.waiter);
+  Platform platform{w.clock, w.waiter, console, w.files, w.printers, w.lines, nullptr};
+  Session session(platform);
+  w.waiter.addSource(w.keys);
+  w.waiter.addSource(session.serial);
+  session.serial.open("COM1:1200,N,8,1");
+  w.wire.receive(std::string(reinterpret_cast<const char*>(data), size));
+  try {
+    runTerminalLoop(session, Next::receive());
+  } catch (const Exhausted&) {
+  }
+  w.waiter.removeSource(session.serial);
+  w.waiter.removeSource(w.keys);
+  return 0;
+}
