@@ -163,7 +163,7 @@ void TtyDevice::preparePoll(PollSet& set) {
 
 unsigned TtyDevice::readyInput() const {
   int waiting = 0;
-  return ioctl(device_.fd, FIONREAD, &waiting) == 0 && waiting > 0 ? kLineInput : 0;
+  return ioctl(device_.fd, FIONREAD, &waiting) == 0 && waiting > 0 ? unsigned{kLineInput} : 0u;
 }
 
 }  // namespace zl

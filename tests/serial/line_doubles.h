@@ -48,7 +48,7 @@ class FakeLine final : public LineDevice {
     if (pollFd >= 0) set.add(pollFd, POLLIN);
   }
   void afterPoll(const PollSet&) override {}
-  unsigned readyInput() const override { return incoming.empty() ? 0 : kLineInput; }
+  unsigned readyInput() const override { return incoming.empty() ? 0u : unsigned{kLineInput}; }
 
   std::deque<std::uint8_t> incoming;
   std::string sent;
