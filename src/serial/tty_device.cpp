@@ -12,6 +12,7 @@
 #include <cstring>
 #include <optional>
 
+#include "serial/tty_settings.h"
 #include "serial/tty_speed.h"
 
 namespace zl {
@@ -24,22 +25,6 @@ constexpr int kNoIoctlCommand = 515;  // ENOIOCTLCMD
 // A driver without modem control lines refuses their requests this way.
 bool noModemControl(int err) {
   return err == ENOTTY || err == EINVAL || err == kNoIoctlCommand || err == EOPNOTSUPP;
-}
-
-struct StandardRate {
-  long baud;
-  speed_t code;
-};
-constexpr StandardRate kStandardRates[] = {
-    {75, B75},         {110, B110},      {150, B150},     {300, B300},       {600, B600},
-    {1200, B1200},     {1800, B1800},    {2400, B2400},   {4800, B4800},     {9600, B9600},
-    {19200, B19200},   {38400, B38400},  {57600, B57600}, {115200, B115200}, {230400, B230400},
-    {460800, B460800}, {921600, B921600}};
-
-std::optional<speed_t> standardRate(long baud) {
-  for (const auto& r : kStandardRates)
-    if (r.baud == baud) return r.code;
-  return std::nullopt;
 }
 
 [[noreturn]] void unavailable(const std::string& path, const std::string& why) {
@@ -60,38 +45,6 @@ int openExclusive(const std::string& path) {
     unavailable(path, "in use");
   }
   return fd;
-}
-
-tcflag_t dataBitsFlag(int bits) {
-  switch (bits) {
-    case 5:
-      return CS5;
-    case 6:
-      return CS6;
-    case 7:
-      return CS7;
-    case 8:
-      return CS8;
-    default:
-      throw PlatformError(ErrorCode::BadFileName, "data bits " + std::to_string(bits));
-  }
-}
-
-tcflag_t parityFlags(char parity) {
-  switch (parity) {
-    case 'N':
-      return 0;
-    case 'E':
-      return PARENB;
-    case 'O':
-      return PARENB | PARODD;
-    case 'M':
-      return PARENB | CMSPAR | PARODD;
-    case 'S':
-      return PARENB | CMSPAR;
-    default:
-      throw PlatformError(ErrorCode::BadFileName, std::string("parity ") + parity);
-  }
 }
 
 }  // namespace
@@ -132,15 +85,7 @@ void TtyDevice::fail(ErrorCode code, const std::string& what) const {
 void TtyDevice::configure(const LineConfig& config) {
   termios t{};
   if (tcgetattr(device_.fd, &t) != 0) fail(ErrorCode::DeviceIoError, "reading settings");
-  cfmakeraw(&t);
-  t.c_iflag &= ~(IXON | IXOFF | IXANY | INPCK);
-  if (parityCheck_) t.c_iflag |= INPCK;
-  t.c_cflag &= ~(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS);
-  // CLOCAL: reads and writes go on without carrier; HUPCL drops DTR on close.
-  t.c_cflag |= CLOCAL | CREAD | HUPCL | dataBitsFlag(config.dataBits) | parityFlags(config.parity);
-  if (config.stopBits == 2) t.c_cflag |= CSTOPB;
-  t.c_cc[VMIN] = 1;
-  t.c_cc[VTIME] = 0;
+  applyLineSettings(t, config, parityCheck_);
   std::optional<speed_t> standard = standardRate(config.baud);
   if (standard) cfsetspeed(&t, *standard);
   if (tcsetattr(device_.fd, TCSANOW, &t) != 0) fail(ErrorCode::BadFileName, "line settings");
@@ -153,7 +98,9 @@ std::size_t TtyDevice::readSome(std::uint8_t* buf, std::size_t max) {
   if (max == 0) return 0;
   ssize_t n = ::read(device_.fd, buf, max);
   if (n > 0) return static_cast<std::size_t>(n);
-  if (n == 0 || errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return 0;
+  // Raw and non-blocking, an empty line reads EAGAIN: end of file is a hang-up.
+  if (n == 0) throw PlatformError(ErrorCode::DeviceIoError, path_ + ": line hung up");
+  if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return 0;
   fail(ErrorCode::DeviceIoError, "read");
 }
 
@@ -216,7 +163,7 @@ void TtyDevice::preparePoll(PollSet& set) {
 
 unsigned TtyDevice::readyInput() const {
   int waiting = 0;
-  return ioctl(device_.fd, FIONREAD, &waiting) == 0 && waiting > 0 ? kLineInput : 0;
+  return ioctl(device_.fd, FIONREAD, &waiting) == 0 && waiting > 0 ? unsigned{kLineInput} : 0u;
 }
 
 }  // namespace zl

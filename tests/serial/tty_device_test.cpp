@@ -1,0 +1,157 @@
+#include "serial/tty_device.h"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+
+#include <cstring>
+
+#include "serial/temp_dir.h"
+#include "serial/tty_settings.h"
+#include "serial/tty_speed.h"
+#include "support/pty_pair.h"
+
+namespace zl {
+namespace {
+
+using test::PtyPair;
+using test::TempDir;
+
+OpenSpec specFor(const PtyPair& pty, const std::string& params = "9600,N,8,1") {
+  return parseOpenString(pty.slavePath() + ":" + params);
+}
+
+// What the device receives, polling its descriptor as the program's waiter
+// does, each poll capped.
+std::string receive(TtyDevice& device, std::size_t n) {
+  std::string got;
+  while (got.size() < n) {
+    PollSet set;
+    device.preparePoll(set);
+    if (::poll(set.fds().data(), set.fds().size(), 5000) <= 0) break;
+    std::uint8_t buf[512];
+    std::size_t k = device.readSome(buf, std::min(sizeof buf, n - got.size()));
+    got.append(reinterpret_cast<const char*>(buf), k);
+  }
+  return got;
+}
+
+std::string everyByteTwice() {
+  std::string all;
+  for (int round = 0; round < 2; ++round)
+    for (int c = 0; c < 256; ++c) all += static_cast<char>(c);
+  return all;
+}
+
+class TtyDeviceTest : public ::testing::Test {
+ protected:
+  TtyDeviceTest() {
+    // Start from a cooked line, as a tty is left by a shell: the device must
+    // undo all of it.
+    termios t{};
+    tcgetattr(pty.master(), &t);
+    t.c_iflag |= ISTRIP | ICRNL | IXON | INLCR;
+    t.c_oflag |= OPOST | ONLCR;
+    t.c_lflag |= ECHO | ICANON | ISIG | IEXTEN;
+    tcsetattr(pty.master(), TCSANOW, &t);
+  }
+
+  PtyPair pty;
+  TempDir locks;
+};
+
+TEST_F(TtyDeviceTest, EveryByteValuePassesBothWaysUnchanged) {
+  TtyDevice device(specFor(pty), locks.path());
+  const std::string all = everyByteTwice();
+  pty.write(all);
+  EXPECT_EQ(receive(device, all.size()), all);
+  device.write(reinterpret_cast<const std::uint8_t*>(all.data()), all.size());
+  EXPECT_EQ(pty.read(all.size()), all);
+}
+
+TEST_F(TtyDeviceTest, RestoresTheSettingsFoundAtOpen) {
+  termios before{};
+  tcgetattr(pty.master(), &before);
+  {
+    TtyDevice device(specFor(pty), locks.path());
+    termios during{};
+    tcgetattr(pty.master(), &during);
+    EXPECT_EQ(during.c_lflag & ICANON, 0u);
+  }
+  termios after{};
+  tcgetattr(pty.master(), &after);
+  EXPECT_EQ(after.c_lflag, before.c_lflag);
+  EXPECT_EQ(after.c_iflag, before.c_iflag);
+  EXPECT_EQ(after.c_oflag, before.c_oflag);
+}
+
+TEST_F(TtyDeviceTest, SetsAnyRateExactly) {
+  TtyDevice device(specFor(pty), locks.path());
+  for (long baud : {75L, 300L, 450L, 1200L, 9600L, 57600L, 115200L, 230400L}) {
+    SCOPED_TRACE(baud);
+    device.configure(LineConfig{baud, 'N', 8, 1});
+    EXPECT_EQ(exactOutputSpeed(pty.master()), baud);
+  }
+}
+
+TEST_F(TtyDeviceTest, PtyHasAllModemLinesUp) {
+  TtyDevice device(specFor(pty, "1200,N,8,1,RS"), locks.path());
+  ModemLines lines = device.modemLines();
+  EXPECT_TRUE(lines.cts && lines.dsr && lines.dcd);
+  EXPECT_TRUE(device.transmitterIdle());
+  device.setBreak(true);  // refused by a pty, quietly
+  device.setBreak(false);
+}
+
+TEST_F(TtyDeviceTest, HungUpLineGivesError57) {
+  TtyDevice device(specFor(pty), locks.path());
+  pty.hangUp();
+  std::uint8_t byte = 'x';
+  for (auto op : {+[](TtyDevice&d, std::uint8_t*b) { d.readSome(b, 1); },
+                  +[](TtyDevice&d, std::uint8_t*b) { d.write(b, 1); }}) {
+    try {
+      op(device, &byte);
+      ADD_FAILURE() << "no error";
+    } catch (const PlatformError& e) {
+      EXPECT_EQ(e.number(), 57);
+    }
+  }
+}
+
+TEST(TtySettings, FramingAndRawMode) {
+  const struct {
+    LineConfig line;
+    bool parityCheck;
+    tcflag_t framing;
+  } cases[] = {
+      {{1200, 'N', 8, 1}, false, CS8},
+      {{300, 'E', 7, 1}, true, CS7 | PARENB},
+      {{300, 'O', 7, 2}, false, CS7 | PARENB | PARODD | CSTOPB},
+      {{300, 'M', 6, 1}, false, CS6 | PARENB | PARODD | CMSPAR},
+      {{300, 'S', 5, 2}, false, CS5 | PARENB | CMSPAR | CSTOPB},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line.parity);
+    termios t;
+    std::memset(&t, 0xFF, sizeof t);  // every flag on: all that is unwanted must go
+    applyLineSettings(t, c.line, c.parityCheck);
+    EXPECT_EQ(t.c_cflag & (CSIZE | PARENB | PARODD | CMSPAR | CSTOPB), c.framing);
+    EXPECT_EQ(t.c_cflag & (CLOCAL | CREAD | HUPCL | CRTSCTS), CLOCAL | CREAD | HUPCL);
+    EXPECT_EQ(t.c_iflag & (IXON | IXOFF | IXANY | ISTRIP | ICRNL | INLCR | IGNCR | BRKINT), 0u);
+    EXPECT_EQ((t.c_iflag & INPCK) != 0, c.parityCheck);
+    EXPECT_EQ(t.c_oflag & OPOST, 0u);
+    EXPECT_EQ(t.c_lflag & (ECHO | ICANON | ISIG | IEXTEN), 0u);
+  }
+  termios t{};
+  for (LineConfig bad :
+       {LineConfig{1200, 'N', 9, 1}, LineConfig{1200, 'X', 8, 1}, LineConfig{1200, 'N', 8, 3}}) {
+    try {
+      applyLineSettings(t, bad, false);
+      ADD_FAILURE() << "accepted";
+    } catch (const PlatformError& e) {
+      EXPECT_EQ(e.number(), 64);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zl
