@@ -76,14 +76,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Platform platform{w.clock, w.waiter, console, w.files, w.printers, w.lines, nullptr};
   Session session(platform);
   w.waiter.addSource(w.keys);
-  w.waiter.addSource(session.serial);
   session.serial.open("COM1:1200,N,8,1");
   w.wire.receive(std::string(reinterpret_cast<const char*>(data), size));
   try {
     runTerminalLoop(session, Next::receive());
   } catch (const Exhausted&) {
   }
-  w.waiter.removeSource(session.serial);
   w.waiter.removeSource(w.keys);
   return 0;
 }

@@ -16,7 +16,7 @@
 #include "platform/platform_error.h"
 #include "serial/line_device.h"
 
-namespace zl::test {
+namespace zl::serialtest {
 
 // The device holds `incoming` until SerialPort takes it; everything done to
 // the device is recorded.
@@ -137,4 +137,4 @@ class VirtualWaiter final : public Waiter {
   }
 };
 
-}  // namespace zl::test
+}  // namespace zl::serialtest

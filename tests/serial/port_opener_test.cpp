@@ -4,14 +4,14 @@
 
 #include "serial/line_doubles.h"
 #include "serial/serial_port.h"
-#include "serial/temp_dir.h"
+#include "support/temp_dir.h"
 #include "serial/tty_device.h"
 #include "support/pty_pair.h"
 
 namespace zl {
 namespace {
 
-using test::TempDir;
+using zl::TempDir;
 
 int openError(PortOpener& opener, const std::string& port) {
   try {
@@ -29,7 +29,7 @@ TEST(PortOpener, DispatchesByName) {
   PortOpener withModem(
       [&](const OpenSpec& spec) {
         modemOpens.push_back(spec.port);
-        return std::make_unique<test::FakeLine>(modems);
+        return std::make_unique<serialtest::FakeLine>(modems);
       },
       locks.path());
   PortOpener withoutModem({}, locks.path());
@@ -60,7 +60,7 @@ TEST(PortOpener, SerialPortRunsOverATty) {
   test::PtyPair pty;
   TempDir locks;
   PortOpener opener({}, locks.path());
-  test::VirtualWaiter waiter;
+  serialtest::VirtualWaiter waiter;
   SerialPort port(opener, waiter);
   port.open(pty.slavePath() + ":2400,E,7,1,CS1000,DS1000,CD1000");
   EXPECT_TRUE(port.carrierPresent());

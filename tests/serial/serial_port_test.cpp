@@ -7,8 +7,8 @@
 namespace zl {
 namespace {
 
-using test::FakeOpener;
-using test::VirtualWaiter;
+using serialtest::FakeOpener;
+using serialtest::VirtualWaiter;
 using namespace std::chrono_literals;
 
 // A pattern that shows lost, doubled or reordered bytes.
@@ -30,7 +30,7 @@ int errorOf(const std::function<void()>& f) {
 class SerialPortTest : public ::testing::Test {
  protected:
   SerialPortTest() { port.open("COM1:1200,N,8,1"); }
-  test::FakeLine& line() { return *opener.line; }
+  serialtest::FakeLine& line() { return *opener.line; }
 
   FakeOpener opener;
   VirtualWaiter waiter;
@@ -158,7 +158,7 @@ TEST(SerialPortOpen, WaitsForTheLinesItsOptionsName) {
     SCOPED_TRACE(c.options);
     FakeOpener opener;
     VirtualWaiter waiter;
-    opener.setUp = [&](test::FakeLine& line) { line.lines.*c.line = false; };
+    opener.setUp = [&](serialtest::FakeLine& line) { line.lines.*c.line = false; };
     waiter.onStep = [&] {
       if (c.upAfter && waiter.now >= *c.upAfter) opener.line->lines.*c.line = true;
     };

@@ -7,8 +7,8 @@
 namespace zl {
 namespace {
 
-using test::FakeOpener;
-using test::VirtualWaiter;
+using serialtest::FakeOpener;
+using serialtest::VirtualWaiter;
 
 class SerialRegistersTest : public ::testing::Test {
  protected:
@@ -16,7 +16,7 @@ class SerialRegistersTest : public ::testing::Test {
     port.open(text);
     base = port.baseAddress();
   }
-  test::FakeLine& line() { return *opener.line; }
+  serialtest::FakeLine& line() { return *opener.line; }
   int lcr() { return port.in(base + 3); }
 
   FakeOpener opener;

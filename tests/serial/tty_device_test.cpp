@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "serial/temp_dir.h"
+#include "support/temp_dir.h"
 #include "serial/tty_settings.h"
 #include "serial/tty_speed.h"
 #include "support/pty_pair.h"
@@ -14,7 +14,7 @@ namespace zl {
 namespace {
 
 using test::PtyPair;
-using test::TempDir;
+using zl::TempDir;
 
 OpenSpec specFor(const PtyPair& pty, const std::string& params = "9600,N,8,1") {
   return parseOpenString(pty.slavePath() + ":" + params);

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "serial/temp_dir.h"
+#include "support/temp_dir.h"
 #include "serial/tty_device.h"
 #include "support/pty_pair.h"
 
@@ -17,7 +17,7 @@ namespace zl {
 namespace {
 
 using test::PtyPair;
-using test::TempDir;
+using zl::TempDir;
 namespace fs = std::filesystem;
 
 std::string hdbPid(long pid) {
@@ -58,7 +58,7 @@ class UucpLockTest : public ::testing::Test {
  protected:
   OpenSpec spec() const { return parseOpenString(pty.slavePath() + ":1200,N,8,1"); }
   std::string lockFile() const {
-    return locks.file("LCK.." + fs::path(pty.slavePath()).filename().string());
+    return locks.at("LCK.." + fs::path(pty.slavePath()).filename().string());
   }
 
   PtyPair pty;
@@ -75,12 +75,12 @@ TEST_F(UucpLockTest, LockFileHoldsOurPidWhileOpen) {
 
 TEST_F(UucpLockTest, SecondOpenIsRefusedWhileTheFirstLives) {
   // With a lock directory the lock file refuses it; without one the flock.
-  for (std::string lockDir : {locks.path(), locks.file("missing")}) {
+  for (std::string lockDir : {locks.path(), locks.at("missing")}) {
     SCOPED_TRACE(lockDir);
     {
       TtyDevice first(spec(), lockDir);
       EXPECT_EQ(openError(spec(), lockDir), 68);
-      EXPECT_EQ(openError(spec(), locks.file("other")), 68);
+      EXPECT_EQ(openError(spec(), locks.at("other")), 68);
     }
     EXPECT_EQ(openError(spec(), lockDir), 0);
   }
@@ -102,18 +102,18 @@ TEST_F(UucpLockTest, LiveLockIsRefusedAndLeftAlone) {
 }
 
 TEST_F(UucpLockTest, LockNamesTheRealDevice) {
-  fs::create_symlink(pty.slavePath(), locks.file("modem"));
-  TtyDevice device(parseOpenString(locks.file("modem") + ":1200,N,8,1"), locks.path());
+  fs::create_symlink(pty.slavePath(), locks.at("modem"));
+  TtyDevice device(parseOpenString(locks.at("modem") + ":1200,N,8,1"), locks.path());
   EXPECT_EQ(device.path(), fs::canonical(pty.slavePath()).string());
   EXPECT_TRUE(fs::exists(lockFile()));
 }
 
 TEST_F(UucpLockTest, DeviceThatIsNotThereGivesError68) {
-  put(locks.file("plain"), "not a tty");
+  put(locks.at("plain"), "not a tty");
   for (const char* name : {"missing", "plain"}) {
     SCOPED_TRACE(name);
-    EXPECT_EQ(openError(parseOpenString(locks.file(name) + ":1200,N,8,1"), locks.path()), 68);
-    EXPECT_FALSE(fs::exists(locks.file(std::string("LCK..") + name)));
+    EXPECT_EQ(openError(parseOpenString(locks.at(name) + ":1200,N,8,1"), locks.path()), 68);
+    EXPECT_FALSE(fs::exists(locks.at(std::string("LCK..") + name)));
   }
 }
 

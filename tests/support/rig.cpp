@@ -22,7 +22,6 @@ Rig::Rig()
                [](const std::string& port) { return "Test line on " + port; }},
       session(platform) {
   waiter.addSource(keys);
-  waiter.addSource(session.serial);
 }
 
 Rig::~Rig() { waiter.stop(); }
