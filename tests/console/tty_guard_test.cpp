@@ -1,0 +1,114 @@
+#include "console/tty_guard.h"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+
+namespace zl {
+namespace {
+
+constexpr std::string_view kEnter = "\x1b[?1049h";
+constexpr std::string_view kLeave = "\x1b[?1049l\x1b[0m\x1b[?25h";
+
+class PtyTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    ASSERT_EQ(tcgetattr(slave, &original), 0);
+    ASSERT_TRUE(original.c_lflag & ECHO);
+    ASSERT_TRUE(original.c_lflag & ICANON);
+  }
+  void TearDown() override {
+    close(master);
+    close(slave);
+  }
+
+  // Reads what the terminal was sent until `want` has arrived (bounded wait
+  // for the pty, not a timing).
+  std::string readUntil(std::string_view want) {
+    std::string got;
+    while (got.find(want) == std::string::npos) {
+      pollfd p{master, POLLIN, 0};
+      if (poll(&p, 1, 10000) <= 0) break;
+      char buf[256];
+      ssize_t n = read(master, buf, sizeof buf);
+      if (n <= 0) break;
+      got.append(buf, static_cast<std::size_t>(n));
+    }
+    return got;
+  }
+
+  void expectRestored() {
+    termios now;
+    ASSERT_EQ(tcgetattr(slave, &now), 0);
+    EXPECT_EQ(now.c_iflag, original.c_iflag);
+    EXPECT_EQ(now.c_oflag, original.c_oflag);
+    EXPECT_EQ(now.c_lflag, original.c_lflag);
+    EXPECT_EQ(now.c_cflag, original.c_cflag);
+    EXPECT_EQ(now.c_cc[VMIN], original.c_cc[VMIN]);
+  }
+
+  int master = -1;
+  int slave = -1;
+  termios original{};
+};
+
+TEST_F(PtyTest, RawModeOnTheAlternateScreenUntilDestroyed) {
+  {
+    TtyGuard guard(slave, slave);
+    ASSERT_TRUE(guard.active());
+    termios raw;
+    ASSERT_EQ(tcgetattr(slave, &raw), 0);
+    EXPECT_FALSE(raw.c_lflag & (ECHO | ICANON | ISIG | IEXTEN));
+    EXPECT_FALSE(raw.c_iflag & (IXON | ICRNL | ISTRIP));
+    EXPECT_EQ(raw.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
+    EXPECT_FALSE(raw.c_cflag & PARENB);
+    EXPECT_EQ(raw.c_cc[VMIN], 1);
+    EXPECT_EQ(readUntil(kEnter), kEnter);
+  }
+  EXPECT_EQ(readUntil(kLeave), kLeave);
+  expectRestored();
+}
+
+TEST_F(PtyTest, CrashRestoresTheTerminalAndStillEndsTheProgram) {
+  for (int sig : {SIGSEGV, SIGABRT, SIGFPE, SIGBUS, SIGILL}) {
+    SCOPED_TRACE(sig);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      rlimit noCore{0, 0};
+      setrlimit(RLIMIT_CORE, &noCore);
+      TtyGuard guard(slave, slave);
+      raise(sig);
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), sig);
+    std::string sent = readUntil(kLeave);
+    EXPECT_NE(sent.find(kLeave), std::string::npos);
+    expectRestored();
+  }
+}
+
+TEST(TtyGuard, DoesNothingWithoutATerminal) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  {
+    TtyGuard guard(fds[0], fds[1]);
+    EXPECT_FALSE(guard.active());
+  }
+  pollfd p{fds[0], POLLIN, 0};
+  EXPECT_EQ(poll(&p, 1, 0), 0);  // nothing was written
+  close(fds[0]);
+  close(fds[1]);
+}
+
+}  // namespace
+}  // namespace zl
