@@ -1,1 +1,79 @@
-int main() { return 0; }
+// zephlink: wires the Linux platform services to one Session and runs it.
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "console/console.h"
+#include "console/terminal_backend.h"
+#include "console/terminal_size.h"
+#include "console/terminal_sound.h"
+#include "console/tty_guard.h"
+#include "console/tty_keyboard.h"
+#include "platform/dos_file_system.h"
+#include "platform/linux_event_loop.h"
+#include "platform/linux_printer.h"
+#include "platform/program_exit.h"
+#include "serial/port_opener.h"
+#include "session/session.h"
+#include "session/startup.h"
+
+namespace {
+
+std::string describePort(const std::string& port) {
+  if (!port.empty() && port[0] == '/') return "Comm. port " + port + " is a serial device.";
+  return "Comm. port " + port + " is not available on this system.";
+}
+
+struct Outcome {
+  int status = 0;
+  std::string message;  // for the user's own screen, once it is restored
+};
+
+Outcome run() {
+  using namespace zl;
+  ignoreFileSizeSignal();
+  TtyGuard guard(STDIN_FILENO, STDOUT_FILENO);
+  if (!guard.active()) return {1, "it needs a terminal to run in."};
+  const char* term = std::getenv("TERM");
+  SystemClock clock;
+  LinuxEventLoop loop(clock);
+  ScreenModel screen;
+  TerminalBackend backend(screen, clock, terminalKindFor(term ? term : ""),
+                          [](std::string_view bytes) { writeToTerminal(STDOUT_FILENO, bytes); });
+  backend.resize(terminalSize(STDOUT_FILENO));
+  TtyKeyboard keyboard(STDIN_FILENO, clock);
+  TerminalSound sound(backend);
+  Console console(screen, keyboard, sound, loop);
+  console.setDisplay(&backend);
+  loop.addSource(keyboard);
+  loop.setBeforeBlocking([&] { backend.refresh(true); });
+  loop.setResizeHook([&] { backend.resize(terminalSize(STDOUT_FILENO)); });
+
+  std::string startDir = std::filesystem::current_path().string();
+  DosFileSystem files(startDir, startDir + "/zephlink.drv");
+  LinuxPrinters printers(startDir);
+  PortOpener lines;
+  Platform platform{clock, loop, console, files, printers, lines, describePort};
+  Session session(platform);
+
+  try {
+    runProgram(session);
+    backend.refresh(true);
+    return {};
+  } catch (const ProgramExit& e) {
+    backend.refresh(true);
+    return {e.status, e.message};
+  }
+}
+
+}  // namespace
+
+int main() {
+  Outcome outcome = run();
+  if (!outcome.message.empty()) std::fprintf(stderr, "zephlink: %s\n", outcome.message.c_str());
+  return outcome.status;
+}
