@@ -141,6 +141,10 @@ void BuiltInModem::runLine(const AtLine& line) {
   bool listenChanged = before.wantsListener() != settings_.wantsListener() ||
                        before.listenAddress() != settings_.listenAddress();
   if (!updateListener() && listenChanged) {
+    // The address cannot be listened on: the answering settings stay as they were.
+    settings_.s[kAutoAnswerRings] = before.s[kAutoAnswerRings];
+    settings_.listenAt = before.listenAt;
+    updateListener();
     result(ResultCode::Error);
     return;
   }
