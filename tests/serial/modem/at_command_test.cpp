@@ -78,7 +78,9 @@ TEST(AtCommand, RunsCommandLines) {
     c.change(expected);
     EXPECT_EQ(settings, expected);
     EXPECT_EQ(out.then, c.then);
-    if (c.then == Then::Result) EXPECT_EQ(out.result, c.result);
+    if (c.then == Then::Result) {
+      EXPECT_EQ(out.result, c.result);
+    }
     EXPECT_EQ(out.dialString, c.dialString);
     EXPECT_EQ(out.hangUp, c.hangUp);
     EXPECT_EQ(out.text, "");
