@@ -64,6 +64,11 @@ void BuiltInModem::setDtr(bool on) {
   dtr_ = on;
 }
 
+void BuiltInModem::setBreak(bool on) {
+  if (on && !breakOn_ && mode_ == Mode::Online && telnet_) call_->send(TelnetCodec::breakSignal());
+  breakOn_ = on;
+}
+
 // DTR drop: the call and a ringing caller end without a result, and what
 // was not read is gone with the port.
 void BuiltInModem::hangUpQuietly() {

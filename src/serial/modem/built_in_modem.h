@@ -46,6 +46,8 @@ class BuiltInModem {
   void write(const std::uint8_t* data, std::size_t n);
   ModemLines modemLines() const;
   void setDtr(bool on);
+  // The start of a break reaches a telnet remote as IAC BREAK.
+  void setBreak(bool on);
   bool transmitterIdle() const;
   void preparePoll(PollSet& set);
   void afterPoll(const PollSet& set);
@@ -89,6 +91,7 @@ class BuiltInModem {
   LineConfig line_;
   bool attached_ = false;
   bool dtr_ = false;
+  bool breakOn_ = false;
   Mode mode_ = Mode::Idle;
 
   AtLineEditor editor_;

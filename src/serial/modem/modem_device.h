@@ -26,7 +26,7 @@ class ModemDevice final : public LineDevice {
   ModemLines modemLines() override { return modem_.modemLines(); }
   void setDtr(bool on) override { modem_.setDtr(on); }
   void setRts(bool) override {}
-  void setBreak(bool) override {}
+  void setBreak(bool on) override { modem_.setBreak(on); }
   bool transmitterIdle() override { return modem_.transmitterIdle(); }
   void preparePoll(PollSet& set) override { modem_.preparePoll(set); }
   void afterPoll(const PollSet& set) override { modem_.afterPoll(set); }

@@ -18,6 +18,7 @@ class TelnetCodec {
   enum Option : std::uint8_t { kBinary = 0, kEcho = 1, kSuppressGoAhead = 3 };
   enum Command : std::uint8_t {
     kSe = 240,
+    kBreak = 243,
     kSb = 250,
     kWill = 251,
     kWont = 252,
@@ -32,10 +33,11 @@ class TelnetCodec {
   void decode(const std::uint8_t* in, std::size_t n, std::string& data, std::string& reply);
   // Program data as they go on the connection.
   void encode(const std::uint8_t* in, std::size_t n, std::string& out) const;
+  // A break on the line: IAC BREAK.
+  static std::string breakSignal() { return {static_cast<char>(kIac), static_cast<char>(kBreak)}; }
 
   bool sendsBinary() const { return us_[kBinary].on; }
   bool receivesBinary() const { return him_[kBinary].on; }
-  bool remoteEchoes() const { return him_[kEcho].on; }
 
  private:
   struct OptionState {

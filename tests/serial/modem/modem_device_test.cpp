@@ -187,6 +187,10 @@ TEST_F(ModemDeviceTest, TelnetIsUsedOnPort23OrWhenAsked) {
     EXPECT_EQ(line->sent, c.telnet ? "a\xff\xff" : "a\xff");
     line->toModem = c.telnet ? "b\xff\xff" : "b\xff";
     EXPECT_EQ(output(), "b\xff");
+    line->sent.clear();
+    port->setBreak(true);
+    port->setBreak(false);
+    EXPECT_EQ(line->sent, c.telnet ? "\xff\xf3" : "");
   }
 }
 

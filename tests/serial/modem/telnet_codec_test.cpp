@@ -82,10 +82,9 @@ TEST(TelnetCodec, DecodesAndNegotiates) {
 
 TEST(TelnetCodec, TracksAgreedOptions) {
   T codec;
-  decode(cmd(T::kDo, 0) + cmd(T::kWill, 0) + cmd(T::kWill, 1), false, codec);
+  decode(cmd(T::kDo, 0) + cmd(T::kWill, 0), false, codec);
   EXPECT_TRUE(codec.sendsBinary());
   EXPECT_TRUE(codec.receivesBinary());
-  EXPECT_TRUE(codec.remoteEchoes());
 }
 
 TEST(TelnetCodec, EncodesData) {
