@@ -1,0 +1,53 @@
+#include "serial/modem/receive_queue.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace zl {
+
+void ReceiveQueue::setBytesPerSecond(long rate) {
+  perByte_ = rate > 0 ? Duration(1'000'000'000 / rate) : Duration{};
+}
+
+void ReceiveQueue::push(std::string_view bytes, Duration now) {
+  if (size() == 0) {
+    clear();
+    nextTime_ = std::max(nextTime_, now);  // no credit is saved up while idle
+  }
+  bytes_.append(bytes);
+}
+
+std::size_t ReceiveQueue::dueCount(Duration now) const {
+  if (perByte_ == Duration{}) return size();
+  if (now < nextTime_) return 0;
+  auto due = static_cast<std::size_t>((now - nextTime_) / perByte_) + 1;
+  return std::min(due, size());
+}
+
+std::size_t ReceiveQueue::pop(std::uint8_t* out, std::size_t max, Duration now) {
+  std::size_t n = std::min(max, dueCount(now));
+  std::memcpy(out, bytes_.data() + head_, n);
+  head_ += n;
+  nextTime_ += perByte_ * static_cast<std::int64_t>(n);
+  if (head_ == bytes_.size() || head_ > 65536) {
+    bytes_.erase(0, head_);
+    head_ = 0;
+  }
+  return n;
+}
+
+bool ReceiveQueue::ready(Duration now) const {
+  return dueCount(now) > 0;
+}
+
+std::optional<Duration> ReceiveQueue::nextDue() const {
+  if (perByte_ == Duration{} || size() == 0) return std::nullopt;
+  return nextTime_;
+}
+
+void ReceiveQueue::clear() {
+  bytes_.clear();
+  head_ = 0;
+}
+
+}  // namespace zl

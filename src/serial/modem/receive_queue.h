@@ -1,0 +1,37 @@
+#pragma once
+// Bytes on their way from the modem to the program. With a rate set, they
+// are handed over no faster than the line speed would bring them.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/clock.h"
+
+namespace zl {
+
+class ReceiveQueue {
+ public:
+  // 0 hands bytes over as soon as they are there.
+  void setBytesPerSecond(long rate);
+  void push(std::string_view bytes, Duration now);
+  // Takes up to `max` bytes that are due at `now`.
+  std::size_t pop(std::uint8_t* out, std::size_t max, Duration now);
+  bool ready(Duration now) const;
+  // When pacing holds back bytes: the time the next one is due.
+  std::optional<Duration> nextDue() const;
+  std::size_t size() const { return bytes_.size() - head_; }
+  void clear();
+
+ private:
+  std::size_t dueCount(Duration now) const;
+
+  std::string bytes_;
+  std::size_t head_ = 0;
+  Duration perByte_{};  // zero: no pacing
+  Duration nextTime_{};
+};
+
+}  // namespace zl
