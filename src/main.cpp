@@ -17,15 +17,18 @@
 #include "platform/linux_event_loop.h"
 #include "platform/linux_printer.h"
 #include "platform/program_exit.h"
+#include "serial/modem/built_in_modem.h"
+#include "serial/modem/modem_device.h"
+#include "serial/modem/socket_connector.h"
 #include "serial/port_opener.h"
 #include "session/session.h"
 #include "session/startup.h"
 
 namespace {
 
-std::string describePort(const std::string& port) {
+std::string describePort(zl::BuiltInModem& modem, const std::string& port) {
   if (!port.empty() && port[0] == '/') return "Comm. port " + port + " is a serial device.";
-  return "Comm. port " + port + " is not available on this system.";
+  return modem.describe(port);
 }
 
 struct Outcome {
@@ -56,8 +59,11 @@ Outcome run() {
   std::string startDir = std::filesystem::current_path().string();
   DosFileSystem files(startDir, startDir + "/zephlink.drv");
   LinuxPrinters printers(startDir);
-  PortOpener lines;
-  Platform platform{clock, loop, console, files, printers, lines, describePort};
+  SocketConnector network;
+  BuiltInModem modem(clock, network, startDir);
+  PortOpener lines([&](const OpenSpec& spec) { return openBuiltInModem(modem, spec); });
+  Platform platform{clock, loop, console, files, printers, lines,
+                    [&](const std::string& port) { return describePort(modem, port); }};
   Session session(platform);
 
   try {

@@ -76,6 +76,9 @@ void banner(Session& s) {
   };
   std::string port = s.io.describePort ? s.io.describePort(s.derived.commPortName)
                                        : "Serial port " + s.derived.commPortName;
+  std::size_t cut = port.find('\n');
+  std::string port2 = cut == std::string::npos ? "" : "   " + port.substr(cut + 1);
+  port = port.substr(0, cut);
   const std::string lines[17] = {
       indent + cp("╔") + bar + cp("╗"),
       framed(""),
@@ -87,7 +90,7 @@ void banner(Session& s) {
       indent + cp("╚") + bar + cp("╝"),
       "",
       "   " + port,
-      "",
+      port2,
       "   What you type goes to the line; what arrives is shown here.",
       "   Home shows the command summary, Alt-X leaves the program.",
       "",

@@ -330,8 +330,8 @@ std::string BuiltInModem::listenStatus() const {
 }
 
 std::string BuiltInModem::describe(std::string_view portName) const {
-  return std::string(portName) + " is the built-in modem (dial with ATDT host:port; answers on " +
-         hostPortText(settings_.listenAddress()) + " when S0>0)";
+  return std::string(portName) + " is the built-in modem.  Call a host: ATDT host:port\n" +
+         "With ATS0=1 it answers calls on " + hostPortText(settings_.listenAddress()) + ".";
 }
 
 void BuiltInModem::preparePoll(PollSet& set) {

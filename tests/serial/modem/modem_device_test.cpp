@@ -56,7 +56,7 @@ class ModemDeviceTest : public ::testing::Test {
     return output();
   }
   // Dials and lets the call connect.
-  std::shared_ptr<test::FakeLine> call(std::string_view dial = "ATDT host:2323\r") {
+  std::shared_ptr<test::FakeCall> call(std::string_view dial = "ATDT host:2323\r") {
     command(dial);
     auto line = net.lastCall();
     line->state = State::Open;
@@ -411,8 +411,8 @@ TEST_F(ModemDeviceTest, OnePortAtATime) {
     EXPECT_EQ(e.code(), ErrorCode::DeviceUnavailable);
   }
   EXPECT_EQ(modem.describe("COM1:"),
-            "COM1: is the built-in modem (dial with ATDT host:port; answers on 127.0.0.1:2323 "
-            "when S0>0)");
+            "COM1: is the built-in modem.  Call a host: ATDT host:port\n"
+            "With ATS0=1 it answers calls on 127.0.0.1:2323.");
 }
 
 }  // namespace

@@ -11,22 +11,12 @@
 #include "platform/clock.h"
 #include "platform/platform_error.h"
 #include "serial/modem/connection.h"
+#include "support/virtual_clock.h"
 
 namespace zl::test {
 
-class VirtualClock final : public Clock {
- public:
-  Duration monotonic() const override { return now_; }
-  TimeOfDay timeOfDay() const override { return {}; }
-  CalendarDate date() const override { return {}; }
-  void advance(Duration d) { now_ += d; }
-
- private:
-  Duration now_ = std::chrono::hours(1);
-};
-
 // One end of a fake call, shared by the modem's connection and the test.
-struct FakeLine {
+struct FakeCall {
   Connection::State state = Connection::State::Connecting;
   bool peerHungUp = false;
   bool released = false;  // the modem let go of the connection (hung up)
@@ -43,7 +33,7 @@ struct FakeLine {
 
 class FakeConnection final : public Connection {
  public:
-  explicit FakeConnection(std::shared_ptr<FakeLine> line) : line_(std::move(line)) {}
+  explicit FakeConnection(std::shared_ptr<FakeCall> line) : line_(std::move(line)) {}
   ~FakeConnection() override { line_->released = true; }
   State state() const override { return line_->state; }
   bool peerHungUp() const override { return line_->peerHungUp; }
@@ -60,20 +50,20 @@ class FakeConnection final : public Connection {
   void afterPoll(const PollSet&) override {}
 
  private:
-  std::shared_ptr<FakeLine> line_;
+  std::shared_ptr<FakeCall> line_;
 };
 
 class FakeConnector final : public Connector {
  public:
   // The state the next calls start in.
   Connection::State nextCallState = Connection::State::Connecting;
-  std::vector<std::shared_ptr<FakeLine>> calls;
-  std::deque<std::shared_ptr<FakeLine>> callers;  // waiting to be accepted
+  std::vector<std::shared_ptr<FakeCall>> calls;
+  std::deque<std::shared_ptr<FakeCall>> callers;  // waiting to be accepted
   std::vector<HostPort> listens;
   bool listenFails = false;
 
   std::unique_ptr<Connection> connect(const HostPort& to) override {
-    auto line = std::make_shared<FakeLine>();
+    auto line = std::make_shared<FakeCall>();
     line->state = nextCallState;
     line->to = to;
     calls.push_back(line);
@@ -82,13 +72,13 @@ class FakeConnector final : public Connector {
   std::unique_ptr<Listener> listen(const HostPort& at) override;
 
   // A remote calls the modem.
-  std::shared_ptr<FakeLine> ring() {
-    auto line = std::make_shared<FakeLine>();
+  std::shared_ptr<FakeCall> ring() {
+    auto line = std::make_shared<FakeCall>();
     line->state = Connection::State::Open;
     callers.push_back(line);
     return line;
   }
-  std::shared_ptr<FakeLine> lastCall() const { return calls.empty() ? nullptr : calls.back(); }
+  std::shared_ptr<FakeCall> lastCall() const { return calls.empty() ? nullptr : calls.back(); }
 };
 
 class FakeListener final : public Listener {
