@@ -25,7 +25,7 @@ class TtyKeyboard final : public KeyInput, public EventSource {
   void preparePoll(PollSet& set) override;
   // Throws ProgramExit{129} (as for SIGHUP) when the terminal has gone.
   void afterPoll(const PollSet& set) override;
-  unsigned readyInput() const override { return hasKey() ? kKeyInput : 0; }
+  unsigned readyInput() const override { return hasKey() ? unsigned{kKeyInput} : 0u; }
 
   // Receives each reply the terminal sends to a query (the whole sequence,
   // as "\x1b[?63;1;4c").

@@ -84,22 +84,22 @@ void LinuxEventLoop::pollOnce(std::optional<Duration> deadline) {
   // Sources may come and go while they are served; only those still
   // registered are called back.
   std::vector<EventSource*> polled = sources_;
-  set_.clear();
-  for (EventSource* s : polled) s->preparePoll(set_);
-  int signalIndex = set_.add(signalFd_, POLLIN);
-  std::optional<Duration> wake = set_.wakeTime();
+  PollSet set;
+  for (EventSource* s : polled) s->preparePoll(set);
+  int signalIndex = set.add(signalFd_, POLLIN);
+  std::optional<Duration> wake = set.wakeTime();
   if (deadline && (!wake || *deadline < *wake)) wake = deadline;
 
   if (beforeBlocking_ && (!wake || *wake > clock_.monotonic())) beforeBlocking_();
   timespec ts{};
   if (wake) ts = toTimespec(*wake - clock_.monotonic());
-  if (ppoll(set_.fds().data(), set_.fds().size(), wake ? &ts : nullptr, nullptr) < 0 &&
+  if (ppoll(set.fds().data(), set.fds().size(), wake ? &ts : nullptr, nullptr) < 0 &&
       errno != EINTR)
     throwErrno("poll");
 
-  if (set_.revents(signalIndex) & POLLIN) readSignals();
+  if (set.revents(signalIndex) & POLLIN) readSignals();
   for (EventSource* s : polled)
-    if (std::find(sources_.begin(), sources_.end(), s) != sources_.end()) s->afterPoll(set_);
+    if (std::find(sources_.begin(), sources_.end(), s) != sources_.end()) s->afterPoll(set);
 }
 
 void LinuxEventLoop::readSignals() {

@@ -43,7 +43,6 @@ class LinuxEventLoop final : public Waiter {
   sigset_t oldMask_;
   int signalFd_ = -1;
   std::vector<EventSource*> sources_;
-  PollSet set_;
   std::function<void()> beforeBlocking_;
   std::function<void()> onResize_;
 };

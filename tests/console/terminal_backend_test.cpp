@@ -10,6 +10,11 @@
 #include "support/manual_clock.h"
 
 namespace zl {
+
+void PrintTo(TerminalKind kind, std::ostream* os) {
+  *os << (kind == TerminalKind::Xterm ? "Xterm" : "LinuxConsole");
+}
+
 namespace {
 
 using std::chrono::milliseconds;
@@ -270,9 +275,7 @@ TEST_P(BackendTest, BellIsOneByteOfItsOwn) {
 
 INSTANTIATE_TEST_SUITE_P(Terminals, BackendTest,
                          ::testing::Values(TerminalKind::Xterm, TerminalKind::LinuxConsole),
-                         [](const auto& info) {
-                           return info.param == TerminalKind::Xterm ? "Xterm" : "LinuxConsole";
-                         });
+                         [](const auto& info) { return ::testing::PrintToString(info.param); });
 
 TEST(TerminalKind, FromTerm) {
   EXPECT_EQ(terminalKindFor("linux"), TerminalKind::LinuxConsole);
