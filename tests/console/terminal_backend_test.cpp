@@ -7,7 +7,7 @@
 #include <string>
 
 #include "console/cp437.h"
-#include "support/manual_clock.h"
+#include "support/virtual_clock.h"
 
 namespace zl {
 
@@ -117,7 +117,7 @@ class BackendTest : public ::testing::TestWithParam<TerminalKind> {
   }
 
   ScreenModel model;
-  ManualClock clock;
+  test::VirtualClock clock;
   std::string out;
   int writes = 0;
   TerminalBackend backend;

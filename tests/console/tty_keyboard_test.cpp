@@ -8,7 +8,7 @@
 
 #include "platform/linux_event_loop.h"
 #include "platform/program_exit.h"
-#include "support/manual_clock.h"
+#include "support/virtual_clock.h"
 
 namespace zl {
 namespace {
@@ -29,7 +29,7 @@ class TtyKeyboardTest : public ::testing::Test {
   }
 
   int fds[2] = {-1, -1};
-  ManualClock clock;
+  test::VirtualClock clock;
   LinuxEventLoop loop{clock};
   std::optional<TtyKeyboard> keyboard;
 };

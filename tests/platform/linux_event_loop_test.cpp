@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "platform/program_exit.h"
-#include "support/manual_clock.h"
+#include "support/virtual_clock.h"
 
 namespace zl {
 namespace {
@@ -50,7 +50,7 @@ class PipeSource final : public EventSource {
 
 class EventLoopTest : public ::testing::Test {
  protected:
-  ManualClock clock;
+  test::VirtualClock clock;
   LinuxEventLoop loop{clock};
   PipeSource line{kLineInput};
   int hooks = 0;
@@ -134,7 +134,7 @@ TEST_F(EventLoopTest, SourceRemovedDuringAPollIsNotCalled) {
 }
 
 TEST(EventLoop, DestructorRestoresTheSignalMaskAndTakesPendingSignals) {
-  ManualClock clock;
+  test::VirtualClock clock;
   auto blocked = [] {
     sigset_t now;
     sigprocmask(SIG_BLOCK, nullptr, &now);
