@@ -135,7 +135,9 @@ TEST_F(Escapes, SequencesFromTheLine) {
     reset();
     feed(c.bytes);
     c.check(rig);
-    if (std::string(c.name).find("never shown") == std::string::npos) EXPECT_TRUE(idle());
+    if (std::string(c.name).find("never shown") == std::string::npos) {
+      EXPECT_TRUE(idle());
+    }
   }
 }
 

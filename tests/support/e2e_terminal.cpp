@@ -161,7 +161,7 @@ std::string E2eTerminal::row(int r) const {
 std::string E2eTerminal::screenText() const {
   std::string out;
   for (int r = 1; r <= options_.rows; ++r) {
-    char label[8];
+    char label[16];
     std::snprintf(label, sizeof label, "%2d|", r);
     out += label + row(r) + "\n";
   }

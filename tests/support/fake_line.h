@@ -55,7 +55,7 @@ class FakeLine final : public LineDevice {
 
   void preparePoll(PollSet&) override {}
   void afterPoll(const PollSet&) override {}
-  unsigned readyInput() const override { return wire_.incoming.empty() ? 0 : kLineInput; }
+  unsigned readyInput() const override { return wire_.incoming.empty() ? 0u : unsigned{kLineInput}; }
 
  private:
   FakeWire& wire_;

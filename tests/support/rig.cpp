@@ -68,7 +68,7 @@ std::string Rig::row(int r) const {
 std::string Rig::screenText() const {
   std::string out;
   for (int r = 1; r <= ScreenModel::kRows; ++r) {
-    char label[8];
+    char label[16];
     std::snprintf(label, sizeof label, "%2d|", r);
     out += label + row(r) + "\n";
   }

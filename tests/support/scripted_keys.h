@@ -22,7 +22,7 @@ class ScriptedKeys final : public KeyInput, public EventSource {
 
   void preparePoll(PollSet&) override {}
   void afterPoll(const PollSet&) override {}
-  unsigned readyInput() const override { return keys_.empty() ? 0 : kKeyInput; }
+  unsigned readyInput() const override { return keys_.empty() ? 0u : unsigned{kKeyInput}; }
 
  private:
   std::deque<Key> keys_;
