@@ -12,10 +12,15 @@ using Duration = std::chrono::nanoseconds;
 
 // The PC timer ticks 18.2 times a second.
 inline constexpr double kTicksPerSecond = 18.2;
-inline Duration ticks(double n) {
-  return Duration(static_cast<std::int64_t>(n * 1e9 / kTicksPerSecond));
+// Whole nanoseconds of `s` seconds, held within a day either way (longer
+// waits than that are nonsense from the line, and would not fit).
+inline Duration seconds(double s) {
+  constexpr double kLimit = 86400.0;
+  if (!(s > -kLimit)) s = -kLimit;
+  if (!(s < kLimit)) s = kLimit;
+  return Duration(static_cast<std::int64_t>(s * 1e9));
 }
-inline Duration seconds(double s) { return Duration(static_cast<std::int64_t>(s * 1e9)); }
+inline Duration ticks(double n) { return seconds(n / kTicksPerSecond); }
 inline double toSeconds(Duration d) { return static_cast<double>(d.count()) / 1e9; }
 
 struct TimeOfDay {

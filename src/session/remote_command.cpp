@@ -133,7 +133,10 @@ void interpretRemoteCommand(Session& s) {
       if (!s.state.soundOff && a.count() >= 1) s.con.playMusic(a.text[0]);
       break;
     case 133:
-      if (!s.state.soundOff && a.count() >= 2) s.con.tone(a.value[0], a.value[1]);
+      // The run-time's own limits: 37 to 32767 Hz, up to 65535 ticks.
+      if (!s.state.soundOff && a.count() >= 2 && a.value[0] >= 37 && a.value[0] <= 32767 &&
+          a.value[1] >= 0 && a.value[1] <= 65535)
+        s.con.tone(a.value[0], a.value[1]);
       break;
     case 134:
       s.con.setWidth(a.num(1) > 40 ? 80 : 40);
