@@ -1,0 +1,97 @@
+// Failures of the line and of the settings file, and the handler's answers.
+
+#include <gtest/gtest.h>
+
+#include "session/settings_file.h"
+#include "support/rig.h"
+
+namespace zl::test {
+namespace {
+
+class Failures : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    rig.start();
+    rig.session.con.clearScreen();
+    rig.session.con.setCursor(5, 1);
+    rig.wire.takeSent();
+    rig.sound.clear();
+  }
+  Rig rig;
+};
+
+TEST_F(Failures, ReceiveBufferOverflowSendsXoffAndDiscards) {
+  rig.pressAndRun(scan::kCtrlPgUp);
+  rig.session.con.setCursor(5, 1);
+  rig.wire.failNextRead = ErrorCode::CommBufferOverflow;
+  rig.receive(std::string(100, 'o'));
+  rig.run();
+  EXPECT_EQ(rig.wire.takeSent().substr(0, 1), "\x13");
+  EXPECT_NE(rig.findRow("<<OVERFLOW>><<PRINTOUT OFF>>"), 0) << rig.screenText();
+  EXPECT_FALSE(rig.session.state.printerOn);
+  // 80 of the waiting bytes were thrown away, the rest shown.
+  EXPECT_EQ(rig.findRow(std::string(21, 'o')), 0);
+  EXPECT_NE(rig.findRow(std::string(20, 'o')), 0);
+  EXPECT_NE(rig.readFile("ZLK-ERR.DOC").find("Error # 69 occured in line 100"), std::string::npos);
+}
+
+TEST_F(Failures, DeviceTimeoutOnTheLineAsksToCheckTheModem) {
+  rig.wire.failNextWrite = ErrorCode::DeviceTimeout;
+  rig.typeAndRun("a");
+  EXPECT_EQ(rig.row(5), "<<TIMEOUT>><<CHECK MODEM>>");
+  rig.typeAndRun("b");
+  EXPECT_EQ(rig.wire.takeSent(), "b");
+}
+
+TEST_F(Failures, SerialIoErrorOutsideTransfersPausesAndGoesOn) {
+  rig.wire.failNextWrite = ErrorCode::DeviceIoError;
+  double t0 = rig.now();
+  rig.typeAndRun("a");
+  EXPECT_GT(rig.now(), t0);
+  EXPECT_EQ(rig.row(5), "");
+  EXPECT_FALSE(rig.fileExists("ZLK-ERR.DOC"));  // handled before the log step
+  rig.typeAndRun("b");
+  EXPECT_EQ(rig.wire.takeSent(), "b");
+}
+
+TEST_F(Failures, UnknownFailureShowsTheFallbackReportAndEnds) {
+  rig.wire.failNextWrite = ErrorCode::DiskMediaError;
+  rig.typeAndRun("a");
+  EXPECT_TRUE(rig.finished());
+  EXPECT_EQ(rig.exitStatus(), 2);
+  EXPECT_EQ(rig.row(5), "<<PROGRAM ERR  72 occured at line number  100>>");
+  auto tones = rig.sound.tones();
+  ASSERT_EQ(tones.size(), 2u);
+  EXPECT_EQ(tones[0].hz, 80);
+  EXPECT_EQ(tones[1].hz, 55);
+  EXPECT_EQ(rig.exitMessage(), "Disk-media error in line 100");
+}
+
+TEST_F(Failures, NoLogEntryWhenTheCrSubstituteIsAnExclamationMark) {
+  rig.session.derived.crSubstChar = "!";
+  rig.wire.failNextWrite = ErrorCode::DeviceTimeout;
+  rig.typeAndRun("a");
+  EXPECT_FALSE(rig.fileExists("ZLK-ERR.DOC"));
+}
+
+TEST_F(Failures, AFailingLogIsIgnored) {
+  rig.files.failEvery(FsOp::Open, "ZLK-ERR.DOC", ErrorCode::WriteProtected);
+  rig.wire.failNextWrite = ErrorCode::DeviceTimeout;
+  rig.typeAndRun("a");
+  EXPECT_EQ(rig.row(5), "<<TIMEOUT>><<CHECK MODEM>>");
+  EXPECT_FALSE(rig.finished());
+}
+
+TEST(SettingsQuotes, ADoubleQuoteInAValueCannotDestroyTheFile) {
+  Rig rig;
+  rig.start();
+  rig.session.settings.value(kModemInit) = "AT\"X";
+  writeSettingsFile(rig.session);
+  SessionSettings back;
+  ASSERT_EQ(parseSettingsFile(rig.readFile("ra-comm.def"), back), SettingsParse::Ok);
+  EXPECT_EQ(back.value(kModemInit), "AT'X");
+  EXPECT_EQ(back.value(kCrSubst), "}");
+}
+
+}  // namespace
+}  // namespace zl::test
