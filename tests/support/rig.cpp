@@ -4,6 +4,7 @@
 
 #include "console/cp437.h"
 #include "platform/program_exit.h"
+#include "serial/modem/modem_device.h"
 #include "session/startup.h"
 
 namespace zl::test {
@@ -16,8 +17,25 @@ std::string driveMap(const TempDir& dir) {
 }
 }  // namespace
 
-Rig::Rig()
+RigLineOpener::RigLineOpener(FakeWire& wire, const Clock& clock, const std::string& dir,
+                             RigLine kind)
+    : fake_(wire) {
+  if (kind == RigLine::BuiltInModem) {
+    network_ = std::make_unique<SocketConnector>();
+    modem_ = std::make_unique<BuiltInModem>(clock, *network_, dir);
+  }
+}
+
+RigLineOpener::~RigLineOpener() = default;
+
+std::unique_ptr<LineDevice> RigLineOpener::open(const OpenSpec& spec) {
+  if (modem_) return openBuiltInModem(*modem_, spec);
+  return fake_.open(spec);
+}
+
+Rig::Rig(RigLine line)
     : realFiles(dir.path(), driveMap(dir)),
+      lines(wire, clock, dir.path(), line),
       platform{clock, waiter, console, files, printers, lines,
                [](const std::string& port) { return "Test line on " + port; }},
       session(platform) {
@@ -37,6 +55,12 @@ void Rig::start() {
     }
   });
   if (auto failure = waiter.failure()) std::rethrow_exception(failure);
+}
+
+bool Rig::runUntil(const std::function<bool()>& done, std::chrono::milliseconds cap) {
+  bool ok = waiter.runUntil(done, cap);
+  if (auto failure = waiter.failure()) std::rethrow_exception(failure);
+  return ok;
 }
 
 void Rig::runFor(double secs) {

@@ -17,6 +17,8 @@
 #include "console/console.h"
 #include "console/keys.h"
 #include "platform/dos_file_system.h"
+#include "serial/modem/built_in_modem.h"
+#include "serial/modem/socket_connector.h"
 #include "session/session.h"
 #include "support/fake_line.h"
 #include "support/fake_printer.h"
@@ -29,9 +31,26 @@
 
 namespace zl::test {
 
+// What the port names open: the fake wire, or the real built-in modem
+// (on the rig's virtual clock, with real loopback sockets).
+enum class RigLine { Fake, BuiltInModem };
+
+class RigLineOpener final : public LineOpener {
+ public:
+  RigLineOpener(FakeWire& wire, const Clock& clock, const std::string& dir, RigLine kind);
+  ~RigLineOpener() override;
+  std::unique_ptr<LineDevice> open(const OpenSpec& spec) override;
+  BuiltInModem* modem() { return modem_.get(); }
+
+ private:
+  FakeLineOpener fake_;
+  std::unique_ptr<SocketConnector> network_;
+  std::unique_ptr<BuiltInModem> modem_;
+};
+
 class Rig {
  public:
-  Rig();
+  explicit Rig(RigLine line = RigLine::Fake);
   ~Rig();
 
   // Before start(): files of the program's start directory (drive C:).
@@ -54,6 +73,14 @@ class Rig {
   void run() { runFor(0); }
   // Runs letting virtual time pass up to `secs` more.
   void runFor(double secs);
+  // Runs until `done` holds, waiting for real descriptors (loopback sockets)
+  // between runs; false when it did not come within `cap`.
+  bool runUntil(const std::function<bool()>& done,
+                std::chrono::milliseconds cap = std::chrono::seconds(10));
+  bool runUntilText(std::string_view utf8,
+                    std::chrono::milliseconds cap = std::chrono::seconds(10)) {
+    return runUntil([&] { return findRow(utf8) != 0; }, cap);
+  }
   // Types, then runs.
   void typeAndRun(std::string_view text) {
     type(text);
@@ -94,7 +121,7 @@ class Rig {
   FaultFileSystem files{realFiles};
   FakePrinters printers;
   FakeWire wire;
-  FakeLineOpener lines{wire};
+  RigLineOpener lines;
   Platform platform;
   Session session;
 

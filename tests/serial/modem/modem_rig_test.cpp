@@ -1,0 +1,84 @@
+// The program on the built-in modem, calling a server on 127.0.0.1.
+
+#include <gtest/gtest.h>
+
+#include "support/loopback_server.h"
+#include "support/rig.h"
+
+namespace zl::test {
+namespace {
+
+class ModemRig : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    rig.waiter.addSource(server);
+    rig.start();
+    rig.session.con.clearScreen();
+  }
+  void TearDown() override { rig.waiter.removeSource(server); }
+  void dial() {
+    rig.typeAndRun("ATDT 127.0.0.1:" + std::to_string(server.port()) + "\r");
+    ASSERT_TRUE(rig.runUntilText("CONNECT 1200")) << rig.screenText();
+    ASSERT_TRUE(rig.runUntil([&] { return server.hasClient(); }));
+    EXPECT_TRUE(rig.session.serial.carrierPresent());
+  }
+  void capture() {
+    rig.session.capture = rig.files.open("CAP.BIN", OpenMode::Append);
+    rig.session.state.captureActive = true;
+  }
+
+  LoopbackServer server;
+  Rig rig{RigLine::BuiltInModem};
+};
+
+TEST_F(ModemRig, EveryByteValuePassesBothWays) {
+  dial();
+  std::string all;
+  for (int c = 0; c < 256; ++c) all += static_cast<char>(c);
+  for (char c : all) rig.key(Key(1, c));
+  ASSERT_TRUE(rig.runUntil([&] { return server.received().size() >= 256; }))
+      << server.received().size();
+  // The Esc typed is sent too: no transfer runs.
+  EXPECT_EQ(server.received(), all);
+  capture();
+  rig.session.state.graphicsOff = true;  // no escape interpretation, only capture
+  server.send(all);
+  ASSERT_TRUE(rig.runUntil([&] { return rig.readFile("CAP.BIN").size() >= 255; }));
+  // The loop drops NUL before the capture; every other byte arrives as sent.
+  EXPECT_EQ(rig.readFile("CAP.BIN"), all.substr(1));
+}
+
+TEST_F(ModemRig, EscapeThenHangUp) {
+  dial();
+  rig.runFor(1.5);
+  rig.typeAndRun("+++");
+  rig.runFor(1.5);
+  ASSERT_TRUE(rig.runUntilText("OK")) << rig.screenText();
+  rig.typeAndRun("ATH\r");
+  ASSERT_TRUE(rig.runUntil([&] { return server.clientClosed(); }));
+  EXPECT_FALSE(rig.session.serial.carrierPresent());
+}
+
+TEST_F(ModemRig, RemoteClosingGivesNoCarrier) {
+  dial();
+  server.closeClient();
+  ASSERT_TRUE(rig.runUntilText("NO CARRIER")) << rig.screenText();
+  EXPECT_FALSE(rig.session.serial.carrierPresent());
+}
+
+TEST_F(ModemRig, PortCloseEndsTheCall) {
+  dial();
+  rig.pressAndRun(scan::kAltH);  // hangup closes and reopens the port
+  ASSERT_TRUE(rig.runUntil([&] { return server.clientClosed(); }));
+  EXPECT_NE(rig.findRow("═══ Hangup verified"), 0) << rig.screenText();
+}
+
+TEST_F(ModemRig, RefusedPortGivesBusy) {
+  int port = server.port();
+  server.stopListening();
+  rig.typeAndRun("ATDT 127.0.0.1:" + std::to_string(port) + "\r");
+  ASSERT_TRUE(rig.runUntilText("BUSY")) << rig.screenText();
+}
+
+}  // namespace
+}  // namespace zl::test
