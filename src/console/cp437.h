@@ -12,6 +12,9 @@ namespace zl {
 // their graphic characters, 0 and 255 as blanks).
 char32_t cp437Glyph(std::uint8_t code);
 
+// UTF-8 encoding of one Unicode code point.
+std::string encodeUtf8(char32_t c);
+
 // UTF-8 form of the glyph of one code.
 std::string_view cp437Utf8(std::uint8_t code);
 

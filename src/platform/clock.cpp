@@ -22,23 +22,18 @@ Duration SystemClock::monotonic() const {
       std::chrono::steady_clock::now().time_since_epoch());
 }
 
-namespace {
-std::tm localNow() {
-  std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&now, &tm);
-  return tm;
-}
-}  // namespace
-
-TimeOfDay SystemClock::timeOfDay() const {
-  std::tm tm = localNow();
-  return {tm.tm_hour, tm.tm_min, tm.tm_sec};
+const SystemClock::LocalTime& SystemClock::now() const {
+  std::time_t t = std::time(nullptr);
+  if (t != cache_.second) {
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    cache_ = {t, {tm.tm_hour, tm.tm_min, tm.tm_sec}, {tm.tm_mon + 1, tm.tm_mday, tm.tm_year + 1900}};
+  }
+  return cache_;
 }
 
-CalendarDate SystemClock::date() const {
-  std::tm tm = localNow();
-  return {tm.tm_mon + 1, tm.tm_mday, tm.tm_year + 1900};
-}
+TimeOfDay SystemClock::timeOfDay() const { return now().time; }
+
+CalendarDate SystemClock::date() const { return now().date; }
 
 }  // namespace zl

@@ -56,6 +56,17 @@ class SystemClock final : public Clock {
   Duration monotonic() const override;
   TimeOfDay timeOfDay() const override;
   CalendarDate date() const override;
+
+ private:
+  struct LocalTime {
+    long long second = -1;  // the time_t it was made for
+    TimeOfDay time;
+    CalendarDate date;
+  };
+  // The local time changes once a second; the terminal loop asks far more
+  // often (every character of an escape sequence), and converting is slow.
+  const LocalTime& now() const;
+  mutable LocalTime cache_;
 };
 
 }  // namespace zl

@@ -65,7 +65,10 @@ void SerialPort::close() {
   count_ = 0;
 }
 
-void SerialPort::pump() {
+void SerialPort::pump(Refill refill) {
+  // A buffer still well filled is topped up later: a long burst then costs
+  // one device read per few thousand bytes, not one per byte taken.
+  if (refill == Refill::WhenLow && count_ >= kRefillMark) return;
   while (device_ && count_ < kBufferSize) {
     std::size_t tail = (head_ + count_) % kBufferSize;
     std::size_t room = std::min(kBufferSize - count_, kBufferSize - tail);
@@ -143,7 +146,7 @@ void SerialPort::preparePoll(PollSet& set) {
 void SerialPort::afterPoll(const PollSet& set) {
   if (!device_) return;
   device_->afterPoll(set);
-  pump();
+  pump(Refill::Always);
 }
 
 unsigned SerialPort::readyInput() const {

@@ -58,6 +58,9 @@ class SerialPort : public EventSource {
   void out(int address, int value);
 
   bool carrierPresent();  // modem status bit 7
+  // The same for a check made at every received character: while bytes
+  // wait, the modem lines are read again only every so many calls.
+  bool carrierDuringBurst();
   // Line status until (value & 0x60) == 0x60; a transmitter that stays busy
   // for kIdleWaitCap throws 24.
   void waitTransmitterIdle();
@@ -72,7 +75,11 @@ class SerialPort : public EventSource {
 
  private:
   // Moves what the device has received into the buffer, never more than fits.
-  void pump();
+  enum class Refill { WhenLow, Always };
+  // Below this many bytes the buffer is topped up from the device.
+  static constexpr std::size_t kRefillMark = 1024;
+  static constexpr unsigned kCarrierCheckEvery = 256;
+  void pump(Refill refill = Refill::WhenLow);
   void waitForLine(std::optional<int> waitMs, bool ModemLines::*line, const char* name);
 
   LineOpener& opener_;
@@ -85,6 +92,8 @@ class SerialPort : public EventSource {
   std::size_t count_ = 0;
   int base_ = 0x3F8;
   std::uint8_t lcr_ = 0x03;
+  bool carrier_ = false;
+  unsigned carrierChecks_ = 0;
   std::uint16_t divisor_ = 0;
   bool rate450_ = false;
 };

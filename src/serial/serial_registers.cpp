@@ -67,7 +67,13 @@ void SerialPort::out(int address, int value) {
 }
 
 bool SerialPort::carrierPresent() {
-  return in(base_ + kModemStatus) >= 0x80;
+  carrier_ = in(base_ + kModemStatus) >= 0x80;
+  return carrier_;
+}
+
+bool SerialPort::carrierDuringBurst() {
+  if (count_ > 0 && (carrierChecks_++ % kCarrierCheckEvery) != 0) return carrier_;
+  return carrierPresent();
 }
 
 void SerialPort::setBreak(bool on) {

@@ -65,7 +65,7 @@ void cursorPosition(Session& s) {
 
 EscapeResult shortForm(Session& s, char last) {
   Console& con = s.con;
-  if (!s.serial.carrierPresent()) return EscapeResult::Done;
+  if (!s.serial.carrierDuringBurst()) return EscapeResult::Done;
   switch (last) {
     case '[':
       return EscapeResult::Continue;

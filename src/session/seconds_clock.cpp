@@ -10,7 +10,7 @@ namespace zl {
 double secondsClock(const Session& s) {
   TimeOfDay t = s.io.clock.timeOfDay();
   double secs = t.hour * 3600.0 + t.minute * 60.0 + t.second;
-  if (dateText(s.io.clock.date()) != s.state.startDate) secs += 86400;
+  if (!(s.io.clock.date() == s.state.startDate)) secs += 86400;
   return secs;
 }
 

@@ -154,7 +154,7 @@ Next startUp(Session& s, StartStep from) {
     s.con.clearScreen();
     s.con.setCursor({}, {}, false);
     s.closeAllChannels();
-    s.state.startDate = todayText(s);
+    s.state.startDate = s.io.clock.date();
     findDriveAndDirectory(s);
     from = StartStep::Settings;
   }

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/clock.h"
+
 namespace zl {
 
 // The line parameters in force, as four short texts.
@@ -98,7 +100,7 @@ struct SessionState {
   std::string currentDir;
 
   // Start-up.
-  std::string startDate;
+  CalendarDate startDate;  // today at start-up (the seconds clock counts from it)
   bool firstPass = true;
   double callStartSeconds = 0;
 

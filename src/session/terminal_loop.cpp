@@ -27,7 +27,7 @@ Next afterKey(Session& s) {
   return Next::top();
 }
 
-bool interpreting(Session& s) { return !s.state.graphicsOff && s.serial.carrierPresent(); }
+bool interpreting(Session& s) { return !s.state.graphicsOff && s.serial.carrierDuringBurst(); }
 
 // R9: collects escape sequences and remote screen commands. Returns false when
 // the character is ordinary text.
@@ -194,7 +194,9 @@ Next typeText(Session& s, const std::string& text) {
 
 Next receiveBurst(Session& s) {
   for (;;) {
-    if (s.serial.freeSpace() < kXoffHeadroom) {
+    // One XOFF until the XON: the buffer refills from the device as fast as
+    // it empties, and an XOFF per character would flood the line.
+    if (s.serial.freeSpace() < kXoffHeadroom && !s.state.xoffSent) {
       s.state.xoffSent = true;
       s.serial.write(std::string_view(&kXoff, 1));
     }

@@ -9,20 +9,11 @@
 #include <functional>
 
 #include "platform/platform_error.h"
+#include "support/error_code_of.h"
 #include "support/temp_dir.h"
 
 namespace zl {
 namespace {
-
-ErrorCode codeOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const PlatformError& e) {
-    return e.code();
-  }
-  ADD_FAILURE() << "no error";
-  return ErrorCode::IllegalFunction;
-}
 
 // C: and D: map to c/ and d/ of a temp dir; the program starts in
 // C:\home\ann\bbs.

@@ -4,20 +4,11 @@
 #include "platform/platform_error.h"
 #include "platform/printer_format.h"
 #include "support/fake_printer.h"
+#include "support/error_code_of.h"
 #include "support/temp_dir.h"
 
 namespace zl {
 namespace {
-
-ErrorCode codeOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const PlatformError& e) {
-    return e.code();
-  }
-  ADD_FAILURE() << "no error";
-  return ErrorCode::IllegalFunction;
-}
 
 TEST(PrinterFormat, LineFeedsAndLineBreaks) {
   struct Case {

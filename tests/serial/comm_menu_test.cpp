@@ -10,10 +10,7 @@ namespace {
 class LineCommands : public ::testing::Test {
  protected:
   void SetUp() override {
-    rig.start();
-    rig.session.con.clearScreen();
-    rig.wire.takeSent();
-    rig.sound.clear();
+    rig.startClean();
   }
   // The reversed settings text after `label`, as shown.
   std::string settingsAfter(const char* label) {

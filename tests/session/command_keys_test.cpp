@@ -12,10 +12,7 @@ namespace {
 class Keys : public ::testing::Test {
  protected:
   void SetUp() override {
-    rig.start();
-    rig.session.con.clearScreen();
-    rig.wire.takeSent();
-    rig.sound.clear();
+    rig.startClean();
   }
   static int code(const char* utf8) { return static_cast<unsigned char>(cp(utf8)[0]); }
   Rig rig;

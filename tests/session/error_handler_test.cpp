@@ -11,11 +11,8 @@ namespace {
 class Failures : public ::testing::Test {
  protected:
   void SetUp() override {
-    rig.start();
-    rig.session.con.clearScreen();
+    rig.startClean();
     rig.session.con.setCursor(5, 1);
-    rig.wire.takeSent();
-    rig.sound.clear();
   }
   Rig rig;
 };

@@ -181,12 +181,7 @@ TEST_F(Loop, XoffAndXonFrameABurstThatFillsTheBuffer) {
   rig.run();
   std::string sent = rig.wire.takeSent();
   ASSERT_FALSE(sent.empty());
-  // XOFF goes out at every pass that finds fewer than 128 bytes free, and one
-  // XON when the burst is over.
-  EXPECT_EQ(sent.front(), '\x13');
-  EXPECT_EQ(sent.back(), '\x11');
-  EXPECT_EQ(std::count(sent.begin(), sent.end(), '\x11'), 1);
-  EXPECT_EQ(sent.find_first_not_of('\x13'), sent.size() - 1);
+  EXPECT_EQ(sent, "\x13\x11");
   EXPECT_FALSE(rig.session.state.xoffSent);
 }
 

@@ -10,10 +10,7 @@ namespace {
 class Toggles : public ::testing::Test {
  protected:
   void SetUp() override {
-    rig.start();
-    rig.session.con.clearScreen();
-    rig.wire.takeSent();
-    rig.sound.clear();
+    rig.startClean();
   }
   // The lines the command wrote, from row 1.
   std::string rows(int from, int to) {

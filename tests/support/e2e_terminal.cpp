@@ -1,5 +1,7 @@
 #include "support/e2e_terminal.h"
 
+#include "console/cp437.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -15,30 +17,6 @@
 
 
 namespace zl::test {
-
-namespace {
-
-std::string utf8(uint32_t c) {
-  std::string s;
-  if (c < 0x80) {
-    s += static_cast<char>(c);
-  } else if (c < 0x800) {
-    s += static_cast<char>(0xC0 | (c >> 6));
-    s += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    s += static_cast<char>(0xE0 | (c >> 12));
-    s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    s += static_cast<char>(0xF0 | (c >> 18));
-    s += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return s;
-}
-
-}  // namespace
 
 E2eTerminal::E2eTerminal(Options options) : options_(std::move(options)) {
   winsize ws{};
@@ -152,7 +130,7 @@ std::string E2eTerminal::row(int r) const {
     VTermScreenCell cell{};
     vterm_screen_get_cell(screen_, VTermPos{r - 1, c}, &cell);
     if (cell.chars[0] == 0 && cell.width == 0) continue;  // second half of a wide cell
-    out += cell.chars[0] ? utf8(cell.chars[0]) : std::string(" ");
+    out += cell.chars[0] ? encodeUtf8(cell.chars[0]) : std::string(" ");
   }
   while (!out.empty() && out.back() == ' ') out.pop_back();
   return out;

@@ -63,6 +63,13 @@ bool Rig::runUntil(const std::function<bool()>& done, std::chrono::milliseconds 
   return ok;
 }
 
+void Rig::startClean() {
+  start();
+  session.con.clearScreen();
+  wire.takeSent();
+  sound.clear();
+}
+
 void Rig::runFor(double secs) {
   waiter.runFor(seconds(secs));
   if (auto failure = waiter.failure()) std::rethrow_exception(failure);

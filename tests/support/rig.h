@@ -60,6 +60,8 @@ class Rig {
 
   // Start-up, then the terminal loop until it waits.
   void start();
+  // start(), then a clear screen, and nothing sent or sounded so far.
+  void startClean();
 
   // Keys: each UTF-8 character of `text` as one key (CP437), Enter as "\r".
   void type(std::string_view text);
