@@ -118,7 +118,10 @@ void renderBlocks(const Graphics& g, const GraphicsTarget& t, std::string& out) 
         if (v != back && total[v] > 0 && (fore == back || total[v] > total[fore])) fore = v;
       unsigned mask = 0;
       for (int i = 0; i < parts; ++i) {
-        bool useFore = sub[i][fore] > sub[i][back];
+        // The less frequent colour shows where it covers a quarter of the
+        // sub-block, so that lines one pixel thick survive the scaling.
+        int pixels = sub[i][0] + sub[i][1] + sub[i][2] + sub[i][3];
+        bool useFore = sub[i][fore] > sub[i][back] || (fore != back && 4 * sub[i][fore] >= pixels);
         if (sub[i][fore] == 0 && sub[i][back] == 0) {
           // Neither colour here: the nearer one to what is.
           int here = 0;

@@ -10,8 +10,10 @@ namespace zl {
 
 // Every cell of the t.termCols x t.termRows terminal shows a 2 x 2 block of
 // the scaled picture with a quadrant character (2 x 3 with a sextant when
-// t.sextants): the two colours most of its pixels have, each sub-block in the
-// one of them that fits it best.
+// t.sextants) in two colours: as background the colour most of its pixels
+// have, as foreground the next most frequent, shown in every sub-block where
+// it covers at least a quarter of the pixels (so thin lines stay visible).
+// A sub-block of neither colour takes the nearer of the two.
 void renderBlocks(const Graphics& g, const GraphicsTarget& t, std::string& out);
 
 }  // namespace zl

@@ -10,14 +10,18 @@ void Graphics::paint(Point start, std::optional<int> colour, std::optional<int> 
   last_ = start;
   const int w = width();
   if (!drawable() || start.x < 0 || start.y < 0 || start.x >= w || start.y >= kHeight) return;
-  const int fill = value(colour);
-  const int edge = border ? value(border) : fill;
+  const auto fill = static_cast<std::uint8_t>(value(colour));
+  const auto edge = static_cast<std::uint8_t>(border ? value(border) : fill);
   // Pixels already filled are closed too, so that pixels of the fill colour
   // inside the area cannot send the fill round in circles.
-  std::vector<bool> done(static_cast<std::size_t>(w) * kHeight, false);
-  auto open = [&](int x, int y) {
-    return !done[static_cast<std::size_t>(y) * w + x] && pixel(x, y) != edge;
+  std::vector<std::uint8_t> closed(pixels_.size(), 0);
+  std::uint8_t* done = closed.data();
+  std::uint8_t* px = pixels_.data();
+  auto open = [done, px, edge](int x, int y) {
+    std::size_t i = static_cast<std::size_t>(y) * 640 + x;
+    return !done[i] && px[i] != edge;
   };
+  bool changed = false;
   std::vector<Point> seeds{start};
   while (!seeds.empty()) {
     Point p = seeds.back();
@@ -26,9 +30,11 @@ void Graphics::paint(Point start, std::optional<int> colour, std::optional<int> 
     int left = p.x, right = p.x;
     while (left > 0 && open(left - 1, p.y)) --left;
     while (right < w - 1 && open(right + 1, p.y)) ++right;
+    std::size_t row = static_cast<std::size_t>(p.y) * 640;
     for (int x = left; x <= right; ++x) {
-      done[static_cast<std::size_t>(p.y) * w + x] = true;
-      setPixel(x, p.y, fill);
+      done[row + x] = 1;
+      changed |= px[row + x] != fill;
+      px[row + x] = fill;
     }
     for (int y : {p.y - 1, p.y + 1}) {
       if (y < 0 || y >= kHeight) continue;
@@ -40,6 +46,7 @@ void Graphics::paint(Point start, std::optional<int> colour, std::optional<int> 
       }
     }
   }
+  if (changed) ++version_;
 }
 
 }  // namespace zl
