@@ -2,7 +2,6 @@
 // line with far-away ends costs no more than the part that shows.
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 
 #include "console/graphics.h"
 
@@ -11,9 +10,7 @@ namespace zl {
 namespace {
 
 using I64 = std::int64_t;
-
-// Ends further out than this are pulled in (keeps the arithmetic in range).
-constexpr I64 kFar = I64{1} << 24;
+using I128 = __int128;  // d * i of the farthest ends needs 65 bits
 
 // Smallest i in [0, n] for which `pred` (false, then true) holds; n + 1 if none.
 template <typename Pred>
@@ -35,10 +32,10 @@ struct Axis {
   I64 d;
   I64 steps;
   I64 at(I64 i) const {
-    I64 q = (2 * i * std::llabs(d) + steps) / (2 * steps);
+    I64 q = static_cast<I64>((2 * I128{i} * (d < 0 ? -d : d) + steps) / (2 * I128{steps}));
     return d < 0 ? origin - q : origin + q;
   }
-  // The steps whose coordinate lies in [0, limit): [first, last].
+  // Narrows [first, last] to the steps whose coordinate lies in [0, limit).
   void window(I64 limit, I64& first, I64& last) const {
     if (d >= 0) {
       first = std::max(first, firstTrue(steps, [&](I64 i) { return at(i) >= 0; }));
@@ -53,14 +50,13 @@ struct Axis {
 }  // namespace
 
 void Graphics::plotLine(Point from, Point to, int v) {
-  I64 x0 = std::clamp<I64>(from.x, -kFar, kFar), y0 = std::clamp<I64>(from.y, -kFar, kFar);
-  I64 x1 = std::clamp<I64>(to.x, -kFar, kFar), y1 = std::clamp<I64>(to.y, -kFar, kFar);
-  I64 steps = std::max(std::llabs(x1 - x0), std::llabs(y1 - y0));
+  const I64 dx = I64{to.x} - from.x, dy = I64{to.y} - from.y;
+  const I64 steps = std::max(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy);
   if (steps == 0) {
-    setPixel(static_cast<int>(x0), static_cast<int>(y0), v);
+    setPixel(from.x, from.y, v);
     return;
   }
-  Axis ax{x0, x1 - x0, steps}, ay{y0, y1 - y0, steps};
+  Axis ax{from.x, dx, steps}, ay{from.y, dy, steps};
   I64 first = 0, last = steps;
   ax.window(width(), first, last);
   ay.window(kHeight, first, last);

@@ -59,7 +59,8 @@ TEST(DetectSixel, PrimaryDeviceAttributeReplies) {
       {"\x1b[?64;14;44c", false},  // 14 and 44 are not 4
       {"\x9b?62;4c", true},        // 8-bit CSI
       {"noise\x1b[?62;4;22c", true},
-      {"\x1b[?63;1;4", false},  // cut short
+      {"\x1b[?2026;2$y\x1b[?62;4c", true},  // after a mode report
+      {"\x1b[?63;1;4", false},              // cut short
       {"\x1b[?6x;4c", false},
       {"\x1b[>41;360;0c", false},  // secondary attributes
       {"garbage", false},

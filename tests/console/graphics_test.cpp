@@ -102,6 +102,15 @@ TEST(GraphicsLine, FarEndsAreClippedOnTheSamePath) {
   EXPECT_EQ((bounds(g)), (std::array<int, 4>{0, 0, 319, 7}));
   g.line({-5, 300}, {400, 250});  // entirely off the screen
   EXPECT_EQ((bounds(g)), (std::array<int, 4>{0, 0, 319, 7}));
+
+  // Ends as far as an int goes keep the line's direction: slope 1/2.
+  g = screen();
+  g.line({0, 0}, {2000000000, 1000000000}, 1);
+  EXPECT_EQ((bounds(g)), (std::array<int, 4>{0, 0, 319, 160}));
+  EXPECT_EQ(g.pixel(300, 150), 1);
+  g.line({-2147483647, 199}, {2147483647, 199}, 2);
+  EXPECT_EQ(g.pixel(0, 199), 2);
+  EXPECT_EQ(g.pixel(319, 199), 2);
 }
 
 TEST(GraphicsBox, OutlineAndFilledFromEitherCorner) {
