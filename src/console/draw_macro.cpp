@@ -17,7 +17,7 @@ class MacroReader {
   explicit MacroReader(std::string_view text) : text_(text) {}
 
   bool done() {
-    skipBlanks();
+    while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == ';')) ++pos_;
     return pos_ >= text_.size();
   }
   char command() {
@@ -25,7 +25,7 @@ class MacroReader {
   }
   // The next character when it is `c` (case ignored), taken.
   bool take(char c) {
-    skipBlanks();
+    skipSpaces();
     if (pos_ < text_.size() && std::toupper(static_cast<unsigned char>(text_[pos_])) == c) {
       ++pos_;
       return true;
@@ -33,10 +33,10 @@ class MacroReader {
     return false;
   }
   // A decimal number with an optional sign; empty when there is none. The
-  // "=variable;" form is skipped and reads as none, with `variable` set.
+  // "=variable;" form is skipped and reads as none (wasVariable()).
   std::optional<long long> number(bool* hadSign = nullptr) {
     variable_ = false;
-    skipBlanks();
+    skipSpaces();
     if (pos_ < text_.size() && text_[pos_] == '=') {
       skipPast(';');
       variable_ = true;
@@ -64,8 +64,8 @@ class MacroReader {
   }
 
  private:
-  void skipBlanks() {
-    while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == ';')) ++pos_;
+  void skipSpaces() {
+    while (pos_ < text_.size() && text_[pos_] == ' ') ++pos_;
   }
 
   std::string_view text_;

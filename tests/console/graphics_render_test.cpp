@@ -88,7 +88,9 @@ TEST(BlockPicture, QuadrantsShowTwoByTwoPixels) {
   for (const Case& c : cases) {
     VTermScreenCell cell = term.cell(c.row, c.col);
     EXPECT_EQ(cell.chars[0] ? cell.chars[0] : U' ', c.ch) << c.row << "," << c.col;
-    if (c.fg >= 0) EXPECT_EQ(indexOf(cell.fg), c.fg) << c.row << "," << c.col;
+    if (c.fg >= 0) {
+      EXPECT_EQ(indexOf(cell.fg), c.fg) << c.row << "," << c.col;
+    }
     EXPECT_EQ(indexOf(cell.bg), c.bg) << c.row << "," << c.col;
   }
 }

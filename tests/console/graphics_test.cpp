@@ -372,7 +372,9 @@ TEST(Font8x8, EveryCodeHasItsOwnGlyph) {
     bool blank = glyph == Glyph8x8{};
     bool shouldBeBlank = code == 0 || code == 32 || code == 255;
     EXPECT_EQ(blank, shouldBeBlank) << code;
-    if (!blank) EXPECT_TRUE(seen.insert(glyph).second) << "glyph of " << code << " repeats";
+    if (!blank) {
+      EXPECT_TRUE(seen.insert(glyph).second) << "glyph of " << code << " repeats";
+    }
   }
 }
 
