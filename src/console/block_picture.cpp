@@ -1,0 +1,143 @@
+#include "console/block_picture.h"
+
+#include <array>
+
+#include "console/pc_colours.h"
+
+namespace zl {
+
+namespace {
+
+void appendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// Sub-blocks numbered left to right, top to bottom; bit n set when sub-block
+// n shows the foreground.
+constexpr std::array<char32_t, 16> kQuadrants = {
+    U' ',      U'\u2598', U'\u259D', U'\u2580', U'\u2596', U'\u258C', U'\u259E', U'\u259B',
+    U'\u2597', U'\u259A', U'\u2590', U'\u259C', U'\u2584', U'\u2599', U'\u259F', U'\u2588'};
+
+char32_t sextant(unsigned mask) {
+  switch (mask) {
+    case 0:
+      return U' ';
+    case 21:
+      return U'\u258C';  // left half
+    case 42:
+      return U'\u2590';  // right half
+    case 63:
+      return U'\u2588';
+    default:  // U+1FB00.. in mask order, leaving out the two halves
+      return 0x1FB00 + mask - 1 - (mask > 21 ? 1 : 0) - (mask > 42 ? 1 : 0);
+  }
+}
+
+class SgrWriter {
+ public:
+  SgrWriter(std::string& out, bool truecolour) : out_(out), truecolour_(truecolour) {}
+  void set(int fg, int bg) {
+    std::string codes;
+    if (fg >= 0 && fg != fg_) add(codes, fg, true);
+    if (bg != bg_) add(codes, bg, false);
+    if (codes.empty()) return;
+    out_ += "\x1b[" + codes + 'm';
+    if (fg >= 0) fg_ = fg;
+    bg_ = bg;
+  }
+
+ private:
+  void add(std::string& codes, int colour, bool foreground) {
+    if (!codes.empty()) codes += ';';
+    if (truecolour_) {
+      Rgb c = pcColourRgb(colour);
+      codes += (foreground ? "38;2;" : "48;2;") + std::to_string(c.r) + ';' + std::to_string(c.g) +
+               ';' + std::to_string(c.b);
+    } else {
+      int base = foreground ? (colour >= 8 ? 90 : 30) : (colour >= 8 ? 100 : 40);
+      codes += std::to_string(base + ansiColourNumber(colour));
+    }
+  }
+
+  std::string& out_;
+  bool truecolour_;
+  int fg_ = -1, bg_ = -1;
+};
+
+}  // namespace
+
+void renderBlocks(const Graphics& g, const GraphicsTarget& t, std::string& out) {
+  if (t.termCols <= 0 || t.termRows <= 0) return;
+  const int subRows = t.sextants ? 3 : 2;
+  const int w = g.width(), h = Graphics::kHeight;
+  const int across = t.termCols * 2, down = t.termRows * subRows;
+  using Counts = std::array<int, 4>;
+  // The pixels of the picture that sub-block (sx, sy) covers, by value.
+  auto count = [&](int sx, int sy) {
+    Counts n{};
+    int x0 = sx * w / across, x1 = std::max(x0 + 1, (sx + 1) * w / across);
+    int y0 = sy * h / down, y1 = std::max(y0 + 1, (sy + 1) * h / down);
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) ++n[g.pixel(x, y) & 3];
+    return n;
+  };
+  auto rgbOf = [&](int value) { return pcColourRgb(g.displayColour(value)); };
+
+  out += "\x1b[0m";
+  SgrWriter sgr(out, t.truecolour);
+  std::array<Counts, 6> sub{};
+  for (int row = 0; row < t.termRows; ++row) {
+    out += "\x1b[" + std::to_string(row + 1) + ";1H";
+    for (int col = 0; col < t.termCols; ++col) {
+      Counts total{};
+      const int parts = 2 * subRows;
+      for (int i = 0; i < parts; ++i) {
+        sub[i] = count(col * 2 + i % 2, row * subRows + i / 2);
+        for (int v = 0; v < 4; ++v) total[v] += sub[i][v];
+      }
+      // The most and the second most frequent values of the cell.
+      int back = 0;
+      for (int v = 1; v < 4; ++v)
+        if (total[v] > total[back]) back = v;
+      int fore = back;
+      for (int v = 0; v < 4; ++v)
+        if (v != back && total[v] > 0 && (fore == back || total[v] > total[fore])) fore = v;
+      unsigned mask = 0;
+      for (int i = 0; i < parts; ++i) {
+        // The less frequent colour shows where it covers a quarter of the
+        // sub-block, so that lines one pixel thick survive the scaling.
+        int pixels = sub[i][0] + sub[i][1] + sub[i][2] + sub[i][3];
+        bool useFore = sub[i][fore] > sub[i][back] || (fore != back && 4 * sub[i][fore] >= pixels);
+        if (sub[i][fore] == 0 && sub[i][back] == 0) {
+          // Neither colour here: the nearer one to what is.
+          int here = 0;
+          for (int v = 1; v < 4; ++v)
+            if (sub[i][v] > sub[i][here]) here = v;
+          useFore =
+              colourDistance(rgbOf(here), rgbOf(fore)) < colourDistance(rgbOf(here), rgbOf(back));
+        }
+        if (useFore) mask |= 1u << i;
+      }
+      int bg = g.displayColour(back), fg = g.displayColour(fore);
+      sgr.set(mask ? fg : -1, bg);
+      appendUtf8(out, t.sextants ? sextant(mask) : kQuadrants[mask]);
+    }
+  }
+  out += "\x1b[0m";
+}
+
+}  // namespace zl
