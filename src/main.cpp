@@ -8,6 +8,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "console/graphics_render.h"
 #include "console/terminal_backend.h"
 #include "console/terminal_size.h"
 #include "console/terminal_sound.h"
@@ -49,6 +50,10 @@ Outcome run() {
                           [](std::string_view bytes) { writeToTerminal(STDOUT_FILENO, bytes); });
   backend.resize(terminalSize(STDOUT_FILENO));
   TtyKeyboard keyboard(STDIN_FILENO, clock);
+  keyboard.setReplyHandler([&](std::string_view reply) {
+    if (detectSixel(reply)) backend.setSixel(true);
+  });
+  backend.askAttributes();
   TerminalSound sound(backend);
   Console console(screen, keyboard, sound, loop);
   console.setDisplay(&backend);

@@ -21,6 +21,8 @@ void Console::newLine() {
   int row = screen_.cursorRow();
   if (row >= ScreenModel::kTextRows) {
     screen_.scrollText(attr());
+    Graphics& g = screen_.graphics();
+    if (g.mode() != ScreenMode::Text) g.scrollText(bg_);
     row = ScreenModel::kTextRows;
   } else {
     ++row;
@@ -115,8 +117,7 @@ void Console::setColours(std::optional<int> fg, std::optional<int> bg) {
 void Console::clearScreen() {
   wrapPending_ = false;
   screen_.clearRows(1, ScreenModel::kRows, attr());
-  Graphics& g = screen_.graphics();
-  if (g.mode() != ScreenMode::Text) g.clear(bg_);
+  clearPixels();
   screen_.moveCursor(1, 1);
 }
 
@@ -125,6 +126,9 @@ void Console::clearToEndOfLine() {
   int col = screen_.cursorCol();
   std::uint8_t a = screen_.at(row, col).attr;
   for (int c = col; c <= screen_.width(); ++c) screen_.set(row, c, Cell{' ', a});
+  Graphics& g = screen_.graphics();
+  if (g.mode() != ScreenMode::Text)
+    g.clearCells(row, col, screen_.width(), screen_.width(), attrBackground(a));
 }
 
 int Console::charAt(int row, int col) const {
@@ -140,13 +144,20 @@ int Console::attrAt(int row, int col) const {
 void Console::setWidth(int columns) {
   wrapPending_ = false;
   screen_.setWidth(columns > 40 ? 80 : 40, attr());
-  Graphics& g = screen_.graphics();
-  if (g.mode() != ScreenMode::Text) g.clear(bg_);
+  clearPixels();
 }
 
-void Console::setMode(int mode, int, int, int) {
+void Console::clearPixels() {
+  // In a graphics mode the background colour is the colour of pixel value 0.
+  Graphics& g = screen_.graphics();
+  if (g.mode() == ScreenMode::Text) return;
+  g.setBackground(bg_);
+  g.clear();
+}
+
+void Console::setMode(int mode, int colourSwitch, int, int) {
   if (mode < 0 || mode > 2) throw PlatformError(ErrorCode::IllegalFunction, "screen mode");
-  screen_.graphics().setMode(static_cast<ScreenMode>(mode));
+  screen_.graphics().setMode(static_cast<ScreenMode>(mode), colourSwitch);
   wrapPending_ = false;
   screen_.setWidth(mode == 1 ? 40 : 80, attr());
 }

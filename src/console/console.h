@@ -68,6 +68,7 @@ class Console {
   void newLine();
   void putGlyph(std::uint8_t code);
   void wrapIfPending();
+  void clearPixels();
   std::uint8_t attr() const { return makeAttr(fg_, bg_); }
 
   ScreenModel& screen_;

@@ -1,5 +1,7 @@
 #include "console/terminal_backend.h"
 
+#include "console/graphics_render.h"
+
 #include <poll.h>
 #include <unistd.h>
 
@@ -126,11 +128,27 @@ void TerminalBackend::drawText() {
 // size and sixel support). Until it is wired the terminal shows a blank screen.
 void TerminalBackend::renderGraphicsMode() {
   screen_.takeDirtyRows();
-  if (!fullRedraw_) return;
+  const Graphics& g = screen_.graphics();
+  if (!fullRedraw_ && g.version() == drawnPixels_) return;
+  if (fullRedraw_) clearTerminal();
   fullRedraw_ = false;
-  clearTerminal();
-  out_ += "\x1b[?25l";
+  GraphicsTarget target;
+  target.termCols = size_.cols;
+  target.termRows = size_.rows;
+  target.cellPixelWidth = size_.pixelWidth > 0 ? size_.pixelWidth / size_.cols : 0;
+  target.cellPixelHeight = size_.pixelHeight > 0 ? size_.pixelHeight / size_.rows : 0;
+  target.sixel = sixel_;
+  out_ += "\x1b[?25l\x1b[H";
+  renderGraphics(g, target, out_);
   cursorShown_ = false;
+  pen_.reset();
+  curRow_ = 0;
+}
+
+void TerminalBackend::setSixel(bool available) {
+  if (available == sixel_) return;
+  sixel_ = available;
+  fullRedraw_ = true;
 }
 
 void TerminalBackend::drawSizeMessage() {

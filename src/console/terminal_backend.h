@@ -51,6 +51,12 @@ class TerminalBackend final : public Display {
   void resize(TerminalSize size);
   // Sounds the terminal's bell.
   void bell();
+  // The terminal can show sixel images (its device attributes say so): the
+  // graphics modes are drawn as pixels, else as a block-character picture.
+  void setSixel(bool available);
+  // Asks the terminal for its device attributes; the answer comes as a
+  // reply to the keyboard (see TtyKeyboard::setReplyHandler).
+  void askAttributes() { write_("\x1b[c"); }
 
  private:
   void drawText();
@@ -69,6 +75,7 @@ class TerminalBackend final : public Display {
   TerminalKind kind_;
   Writer write_;
   TerminalSize size_;
+  bool sixel_ = false;
 
   std::string out_;
   // What the terminal shows, by model cell (valid when !fullRedraw_).
