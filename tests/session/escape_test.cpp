@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "console/cp437.h"
+#include "console/graphics.h"
 #include "support/rig.h"
 
 namespace zl::test {
@@ -273,6 +274,40 @@ TEST_F(Escapes, RemoteCommandDroppedWhenTheCarrierGoes) {
   rig.run();
   EXPECT_EQ(rig.row(3), "9");
   EXPECT_NE(rig.cursorRow(), 7);
+}
+
+}  // namespace
+}  // namespace zl::test
+
+namespace zl::test {
+namespace {
+
+TEST_F(Escapes, DrawingCommandsInAGraphicsMode) {
+  feed("\x1b[1]");
+  ASSERT_EQ(rig.session.con.mode(), 1);
+  const Graphics& g = rig.session.con.screen().graphics();
+  feed("\x88\r5\r6\r\x9f\r");          // set a point, colour 3
+  EXPECT_EQ(g.pixel(5, 6), 3);
+  feed("\x89\r5\r6\r\x9f\r");          // reset it
+  EXPECT_EQ(g.pixel(5, 6), 0);
+  feed("\x8c\r10\r20\r-\r30\r20\r2\r\x9f\r");  // a line in colour 2
+  EXPECT_EQ(g.pixel(10, 20), 2);
+  EXPECT_EQ(g.pixel(30, 20), 2);
+  EXPECT_EQ(g.pixel(20, 20), 2);
+  feed("\x8c\r-\r40\r20\r1\r\x9f\r");  // on from the last point
+  EXPECT_EQ(g.pixel(35, 20), 1);
+  feed("\x8c\r50\r50\r-\r60\r60\r3\rBF\r\x9f\r");  // a filled box
+  EXPECT_EQ(g.pixel(55, 55), 3);
+  feed("\x8d\r160\r100\r20\r1\r\x9f\r");  // a circle
+  EXPECT_EQ(g.pixel(180, 100), 1);
+  EXPECT_EQ(g.pixel(160, 100), 0);
+  feed("\x8a\r160\r100\r2\r1\r\x9f\r");  // paint inside it up to its border
+  EXPECT_EQ(g.pixel(160, 100), 2);
+  EXPECT_EQ(g.pixel(100, 100), 0);
+  feed("\x8b\rBM200,10C3R10\r\x9f\r");  // the drawing macro
+  EXPECT_EQ(g.pixel(205, 10), 3);
+  EXPECT_EQ(g.pixel(199, 10), 0);
+  EXPECT_TRUE(rig.session.state.remoteCommand.empty());
 }
 
 }  // namespace
