@@ -79,6 +79,28 @@ TEST_F(Failures, AFailingLogIsIgnored) {
   EXPECT_FALSE(rig.finished());
 }
 
+TEST_F(Failures, IllegalFunctionCallResumesAtTheLoopTopWithNoMessage) {
+  rig.wire.failNextWrite = ErrorCode::IllegalFunction;
+  rig.typeAndRun("a");
+  EXPECT_EQ(rig.row(5), "");
+  EXPECT_EQ(rig.sound.bells(), 0);
+  rig.typeAndRun("b");
+  EXPECT_EQ(rig.wire.takeSent(), "b");
+}
+
+TEST(PrinterSettings, ARefusedPrinterWidthIsSkippedAndApplyingGoesOn) {
+  SessionSettings stored;
+  stored.value(kPrintWidth) = "999";
+  stored.value(kModemInit) = "ATZ";
+  Rig rig;
+  rig.writeFile("ra-comm.def", formatSettingsFile(stored));
+  rig.start();
+  EXPECT_EQ(rig.printers.width("LPT1:"), 80);  // the step was left out
+  EXPECT_EQ(rig.session.derived.modemInitLine, "ATZ\r");  // and the rest applied
+  EXPECT_NE(rig.readFile("ZLK-ERR.DOC").find("Error # 5 occured in line 570"), std::string::npos);
+  EXPECT_FALSE(rig.finished());
+}
+
 TEST(SettingsQuotes, ADoubleQuoteInAValueCannotDestroyTheFile) {
   Rig rig;
   rig.start();
