@@ -35,15 +35,16 @@ void SerialPort::open(std::string_view openString) {
     lcr_ = framingBits(line_);
     divisor_ = divisorFor(line_.baud);
     rate450_ = false;
-    // The device is served by the waiter meanwhile: a modem may bring its
-    // lines up only while it runs.
-    waitForLine(spec.ctsWaitMs, &ModemLines::cts, "clear to send");
-    waitForLine(spec.dsrWaitMs, &ModemLines::dsr, "data set ready");
-    waitForLine(spec.cdWaitMs, &ModemLines::dcd, "carrier detect");
   } catch (...) {
     close();
     throw;
   }
+  // The device is served by the waiter meanwhile: a modem may bring its lines
+  // up only while it runs. A line that stays down is reported (24), but the
+  // port stays open: the device is there, and the user can go on with it.
+  waitForLine(spec.ctsWaitMs, &ModemLines::cts, "clear to send");
+  waitForLine(spec.dsrWaitMs, &ModemLines::dsr, "data set ready");
+  waitForLine(spec.cdWaitMs, &ModemLines::dcd, "carrier detect");
 }
 
 void SerialPort::waitForLine(std::optional<int> waitMs, bool ModemLines::*line, const char* name) {
@@ -113,7 +114,9 @@ void SerialPort::drain() {
 }
 
 void SerialPort::write(std::string_view bytes) {
-  if (!device_) throw PlatformError(ErrorCode::BadFileNumber, "serial port not open");
+  // A port left closed by a failed open was reported then; what is typed
+  // meanwhile goes nowhere, as on a line without a modem.
+  if (!device_) return;
   device_->write(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
 }
 

@@ -132,7 +132,7 @@ TEST_F(SerialPortTest, FailedOpensLeaveTheRightState) {
   EXPECT_FALSE(port.isOpen());
   EXPECT_EQ(opener.openCount, 0);
   EXPECT_EQ(errorOf([&] { port.read(1); }), 52);
-  EXPECT_EQ(errorOf([&] { port.write("x"); }), 52);
+  EXPECT_EQ(errorOf([&] { port.write("x"); }), 0);  // typed text goes nowhere
   EXPECT_EQ(port.bytesWaiting(), 0u);
 }
 
@@ -164,8 +164,9 @@ TEST(SerialPortOpen, WaitsForTheLinesItsOptionsName) {
     };
     SerialPort port(opener, waiter);
     EXPECT_EQ(errorOf([&] { port.open(std::string("COM1:1200,N,8,1") + c.options); }), c.error);
-    EXPECT_EQ(port.isOpen(), c.error == 0);
-    EXPECT_EQ(opener.openCount, c.error == 0 ? 1 : 0);
+    // A line that stays down is reported, but the device stays open.
+    EXPECT_TRUE(port.isOpen());
+    EXPECT_EQ(opener.openCount, 1);
     EXPECT_EQ(waiter.now, c.waited);
   }
 }
