@@ -16,13 +16,13 @@ namespace zl::test {
 struct ChildStdio {
   // When set, stdin and stdout are this terminal (opened without becoming
   // the child's controlling terminal).
-  std::string terminal;
+  std::string terminal{};
   // Otherwise, when 0 or more, stdout is a copy of this descriptor.
   int stdoutFd = -1;
   // When set, stderr is written to this file (created or truncated).
-  std::string stderrFile;
+  std::string stderrFile{};
   // When set, the child starts in this directory.
-  std::string workingDirectory;
+  std::string workingDirectory{};
 };
 
 class ChildProcess {
