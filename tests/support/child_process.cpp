@@ -39,6 +39,9 @@ struct SpawnSetup {
       posix_spawn_file_actions_addopen(&actions, 2, stdio.stderrFile.c_str(),
                                        O_WRONLY | O_CREAT | O_TRUNC, 0644);
     }
+    // Only the three standard descriptors pass to the child: a copy of a
+    // test's pty master or pipe end would keep it from seeing a hang-up.
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     // A session of its own keeps the test's terminal signals away from the
     // child; an empty mask and default actions undo what the test set.
     sigset_t none;

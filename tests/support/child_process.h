@@ -1,6 +1,6 @@
 #pragma once
 // A program run by a test: started with posix_spawn in a session of its own,
-// with its standard descriptors where the test wants them, waited for with a
+// with its standard descriptors where the test wants them and no others, waited for with a
 // cap (the wait is for the child's own work, never a fixed delay), and killed
 // and reaped when the object goes while it still runs.
 

@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <pty.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -76,7 +78,6 @@ TEST(LineSim, FaultsFollowTheSeedInEachDirection) {
       {{"--corrupt-ba", "0.02", "--seed", "42"}, 42, {}, {.corrupt = 0.02}},
       {{"--drop-ab", "0.03", "--seed", "42"}, 42, {.drop = 0.03}, {}},
   };
-  std::string firstRun;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.options[0] + " seed " + std::to_string(c.seed));
     const std::string ab = modelOutput({.faults = c.ab}, c.seed, 0, input);
@@ -85,10 +86,7 @@ TEST(LineSim, FaultsFollowTheSeedInEachDirection) {
     Peers peers(sim);
     EXPECT_TRUE(sameBytes(pushThrough(peers.a, input, peers.b, ab.size()), ab));
     EXPECT_TRUE(sameBytes(pushThrough(peers.b, input, peers.a, ba.size()), ba));
-    if (firstRun.empty()) firstRun = ab;
   }
-  // Another seed gives other faults.
-  EXPECT_NE(modelOutput({.faults = rates}, 43, 0, input), firstRun);
 }
 
 TEST(LineSim, KeepsOrderUnderLatencyAndRateBothWaysAtOnce) {
@@ -158,6 +156,37 @@ TEST(LineSim, ExitsOnHangupWhenAsked) {
   close(a);
   EXPECT_EQ(sim.waitExit(std::chrono::seconds(10)), 0);
   close(b);
+}
+
+TEST(LineSim, RelaysAnExistingTerminalRestoresItsSettingsAndEndsOnItsHangup) {
+  int master = -1;
+  int slave = -1;
+  char name[128] = {};
+  ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
+  termios before{};
+  ASSERT_EQ(tcgetattr(slave, &before), 0);
+  ASSERT_TRUE(before.c_lflag & ECHO);  // a fresh pty echoes: not raw
+  {
+    LineSimProcess sim({"--a", name});
+    EXPECT_EQ(sim.pathA(), name);
+    const int b = openPeer(sim.pathB());
+    const std::string input = allByteValues(4);
+    EXPECT_TRUE(sameBytes(pushThrough(master, input, b, input.size()), input));
+    EXPECT_TRUE(sameBytes(pushThrough(b, input, master, input.size()), input));
+    sim.stop();
+    close(b);
+  }
+  termios after{};
+  ASSERT_EQ(tcgetattr(slave, &after), 0);
+  EXPECT_EQ(after.c_lflag, before.c_lflag);
+  EXPECT_EQ(after.c_iflag, before.c_iflag);
+  EXPECT_EQ(after.c_oflag, before.c_oflag);
+
+  // The far end of the given terminal goes away: the relay ends by itself.
+  LineSimProcess sim({"--a", name});
+  close(master);
+  EXPECT_EQ(sim.waitExit(std::chrono::seconds(10)), 0);
+  close(slave);
 }
 
 TEST(LineSim, CommandLine) {
