@@ -41,9 +41,17 @@ LineSimProcess::LineSimProcess(const std::vector<std::string>& options) {
   }
 }
 
-std::string LineSimProcess::stop() {
+LineSimProcess::~LineSimProcess() {
+  end();
+}
+
+void LineSimProcess::end() {
   process_->signal(SIGTERM);
   process_->waitExit(std::chrono::seconds(10));
+}
+
+std::string LineSimProcess::stop() {
+  end();
   std::ifstream err(scratch_ / "linesim.err");
   return std::string(std::istreambuf_iterator<char>(err), {});
 }

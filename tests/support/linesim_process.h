@@ -19,6 +19,11 @@ class LineSimProcess {
   // Starts the tool and reads the two paths it prints. Throws
   // std::runtime_error when it does not print them.
   explicit LineSimProcess(const std::vector<std::string>& options = {});
+  // Ends it as stop() does, so that a terminal given with --a or --b gets its
+  // settings back.
+  ~LineSimProcess();
+  LineSimProcess(const LineSimProcess&) = delete;
+  LineSimProcess& operator=(const LineSimProcess&) = delete;
 
   const std::string& pathA() const { return pathA_; }
   const std::string& pathB() const { return pathB_; }
@@ -29,6 +34,8 @@ class LineSimProcess {
   std::optional<int> waitExit(std::chrono::milliseconds cap) { return process_->waitExit(cap); }
 
  private:
+  void end();
+
   ScratchDir scratch_;
   std::optional<ChildProcess> process_;
   std::string pathA_;
