@@ -47,15 +47,18 @@ constexpr const char* kUsage =
     "                      once its peer has sent something)\n"
     "  --help              this text\n";
 
+// Thrown to end the tool with a status; unwinding restores what the guards
+// changed.
+struct Exit {
+  int status;
+};
+
 class Fd {
  public:
   Fd() = default;
   explicit Fd(int fd) : fd_(fd) {}
-  Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  Fd& operator=(Fd&& other) noexcept {
-    reset(std::exchange(other.fd_, -1));
-    return *this;
-  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
   ~Fd() { reset(); }
   int get() const { return fd_; }
   void reset(int fd = -1) {
@@ -107,7 +110,7 @@ struct Options {
 
 [[noreturn]] void usageError(const char* what) {
   std::fprintf(stderr, "zl-linesim: %s\n%s", what, kUsage);
-  std::exit(2);
+  throw Exit{2};
 }
 
 double probability(const char* text) {
@@ -186,7 +189,7 @@ Options parseOptions(int argc, char** argv) {
         break;
       case kHelp:
         std::fputs(kUsage, stdout);
-        std::exit(0);
+        throw Exit{0};
       default: {
         const std::size_t i = static_cast<std::size_t>(opt - kFirstFault);
         if (opt < kFirstFault || i >= faults.size()) usageError("unknown option");
@@ -208,7 +211,7 @@ Duration monotonicNow() {
 
 [[noreturn]] void systemError(const std::string& what) {
   std::fprintf(stderr, "zl-linesim: %s: %s\n", what.c_str(), std::strerror(errno));
-  std::exit(1);
+  throw Exit{1};
 }
 
 // One end of the line: the descriptor the relay reads and writes, and, for a
@@ -390,5 +393,9 @@ int run(int argc, char** argv) {
 }  // namespace zl
 
 int main(int argc, char** argv) {
-  return zl::run(argc, argv);
+  try {
+    return zl::run(argc, argv);
+  } catch (const zl::Exit& exit) {
+    return exit.status;
+  }
 }

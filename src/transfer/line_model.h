@@ -28,7 +28,7 @@ struct FaultRates {
 struct LineDirectionConfig {
   long baud = 0;  // 0: no rate limit
   Duration latency{};
-  FaultRates faults;
+  FaultRates faults{};
 };
 
 struct FaultCounts {
