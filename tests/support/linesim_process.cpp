@@ -19,7 +19,7 @@ LineSimProcess::LineSimProcess(const std::vector<std::string>& options) {
   argv.insert(argv.end(), options.begin(), options.end());
   try {
     process_.emplace(
-        argv, ChildStdio{.stdoutFd = out[1], .stderrFile = (scratch_ / "linesim.err").string()});
+        argv, ChildStdio{.stdoutFd = out[1], .stderrFile = scratch_.at("linesim.err")});
   } catch (...) {
     close(out[0]);
     close(out[1]);
@@ -52,7 +52,7 @@ void LineSimProcess::end() {
 
 std::string LineSimProcess::stop() {
   end();
-  std::ifstream err(scratch_ / "linesim.err");
+  std::ifstream err(scratch_.at("linesim.err"));
   return std::string(std::istreambuf_iterator<char>(err), {});
 }
 

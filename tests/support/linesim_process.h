@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "support/child_process.h"
-#include "support/scratch_dir.h"
+#include "support/temp_dir.h"
 
 namespace zl::test {
 
@@ -36,7 +36,7 @@ class LineSimProcess {
  private:
   void end();
 
-  ScratchDir scratch_;
+  TempDir scratch_;
   std::optional<ChildProcess> process_;
   std::string pathA_;
   std::string pathB_;

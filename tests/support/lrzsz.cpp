@@ -10,15 +10,15 @@ namespace zl::test {
 
 namespace {
 
-std::string stderrPath(const ScratchDir& scratch) {
-  return (scratch / "stderr.txt").string();
+std::string stderrPath(const TempDir& scratch) {
+  return scratch.at("stderr.txt");
 }
 
 }  // namespace
 
 LrzszRun::LrzszRun(const std::vector<std::string>& argv, const std::string& terminal,
                    const std::filesystem::path& directory)
-    : scratch_(std::make_unique<ScratchDir>()),
+    : scratch_(std::make_unique<TempDir>()),
       process_(argv, {.terminal = terminal,
                       .stderrFile = stderrPath(*scratch_),
                       .workingDirectory = directory.string()}) {}

@@ -28,7 +28,7 @@
 #include <vector>
 
 #include "support/child_process.h"
-#include "support/scratch_dir.h"
+#include "support/temp_dir.h"
 
 namespace zl::test {
 
@@ -60,7 +60,7 @@ class LrzszRun {
            const std::filesystem::path& directory);
   LrzszOutcome outcome(std::optional<int> status) const;
 
-  std::unique_ptr<ScratchDir> scratch_;  // holds the stderr file
+  std::unique_ptr<TempDir> scratch_;  // holds the stderr file
   ChildProcess process_;
 };
 

@@ -11,7 +11,7 @@
 #include "support/linesim_process.h"
 #include "support/lrzsz.h"
 #include "support/same_bytes.h"
-#include "support/scratch_dir.h"
+#include "support/temp_dir.h"
 
 namespace zl::test {
 namespace {
@@ -25,22 +25,22 @@ class LrzszThroughLineSim : public ::testing::TestWithParam<std::size_t> {};
 
 TEST_P(LrzszThroughLineSim, SxToRxArrivesPaddedWithCtrlZ) {
   const std::size_t size = GetParam();
-  ScratchDir from;
-  ScratchDir to;
+  TempDir from;
+  TempDir to;
   std::string data(size, '\0');
   std::mt19937 gen(static_cast<unsigned>(size));
   for (char& c : data) c = static_cast<char>(gen());
-  std::ofstream(from / "data.bin", std::ios::binary) << data;
+  std::ofstream(from.at("data.bin"), std::ios::binary) << data;
 
   LineSimProcess sim;
-  LrzszRun sender = LrzszRun::send(sim.pathA(), from / "data.bin");
+  LrzszRun sender = LrzszRun::send(sim.pathA(), from.at("data.bin"));
   LrzszRun receiver = LrzszRun::receive(sim.pathB(), to.path(), "data.bin");
   const LrzszOutcome received = receiver.finish(std::chrono::minutes(2));
   // sx may still wait for the ACK of its EOT, which rx can drop on exit.
   const LrzszOutcome sent = sender.stop();
   ASSERT_TRUE(received.succeeded()) << received.log << "\nsx: " << sent.log << "\n" << sim.stop();
 
-  const std::string got = readFile(to / "data.bin");
+  const std::string got = readFile(to.at("data.bin"));
   const std::size_t padded = (size + 127) / 128 * 128;
   ASSERT_EQ(got.size(), padded);
   EXPECT_TRUE(sameBytes(got.substr(0, size), data));
