@@ -22,7 +22,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build}"
 linesim="$build/zl-linesim"
 bytes="${ZL_BENCH_BYTES:-1048576}"
-PAIRS="${PAIRS:-sx:rx}"
+PAIRS="${PAIRS:-sx:rx zephlink:rx sx:zephlink}"
 
 # Line settings: baud rate and latency of each direction in milliseconds.
 LINES="9600:0 115200:0 115200:5"
@@ -34,6 +34,47 @@ send_sx() { exec /usr/bin/sx "$2" <>"$1" >&0 2>"$3"; }
 # receive_X TERMINAL DIRECTORY NAME LOG: receive into DIRECTORY/NAME (checksum
 # mode) with stdin and stdout on TERMINAL; the run is timed until it ends.
 receive_rx() { cd "$2" && exec /usr/bin/rx "$3" <>"$1" >&0 2>"$4"; }
+
+# zephlink is driven in a tmux session at 80 x 25, its line on TERMINAL.
+zephlink="$build/zephlink"
+zl_settings() {  # the settings file with "Comm. port" = $1
+  printf '"INITIALIII"\r\n'
+  printf '"%s","%s"\r\n' "Baud rate" 9600 Parity N "Data bits" 8 "Stop bits" 1 Echo N \
+    Messages N "Strip #1" 0 "Replace #1" 0 "Strip #2" 0 "Replace #2" 0 "Strip #3" 0 \
+    "Replace #3" 0 "Pacing p=" "" "Default drive" "" "Margin width" 0 \
+    "Screendump file" SCRNDUMP.ZLK "Redial delay" 30 "Connect prompt" CONNECT \
+    "Line 25 help" N Foreground 7 Background 0 "High inten." 15 "Print port" LPT1: \
+    "Print init." "" "Print width" 80 "Comm. port" "$1" "Comm. init." "" "Modem init." "" \
+    "C/R subst." "}"
+  printf '"INITIALIII"\r\n'
+}
+zl_wait_for() {  # session text: until the screen shows text
+  while ! tmux capture-pane -p -t "$1" 2>/dev/null | grep -q "$2"; do sleep 0.1; done
+}
+zl_run() {  # session dir terminal key spec: start zephlink, give it the transfer
+  zl_settings "$3" >"$2/ra-comm.def"
+  tmux new-session -d -s "$1" -x 80 -y 25 -c "$2" "$zephlink"
+  zl_wait_for "$1" "Proceed"
+  tmux send-keys -t "$1" "$4"
+  zl_wait_for "$1" "specification:"
+  tmux send-keys -t "$1" "$5" Enter
+}
+send_zephlink() {
+  dir="$(mktemp -d)"
+  cp "$2" "$dir/DATA.BIN"
+  zl_run zlsend "$dir" "$1" PPage "DATA.BIN=X"
+  zl_wait_for zlsend "Transmission Of File\|End Of File"
+  tmux kill-session -t zlsend
+  rm -rf "$dir"
+}
+receive_zephlink() {
+  zl_run zlreceive "$2" "$1" NPage "$3=X"
+  zl_wait_for zlreceive "Receipt Of File"
+  tmux kill-session -t zlreceive
+  # The prompt works in capitals, and a new file takes the name as typed.
+  upper="$(echo "$3" | tr a-z A-Z)"
+  [ "$upper" = "$3" ] || mv "$2/$upper" "$2/$3"
+}
 
 [ -x "$linesim" ] || { echo "no $linesim: build first" >&2; exit 1; }
 work="$(mktemp -d)"
@@ -57,6 +98,7 @@ run_one() {
   end=$(now)
   kill "$sender" 2>/dev/null || true
   wait "$sender" 2>/dev/null || true
+  tmux kill-session -t zlsend 2>/dev/null || true
   kill "$sim" && wait "$sim" || true
 
   result="ok"
