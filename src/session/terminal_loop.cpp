@@ -10,6 +10,8 @@
 #include "session/seconds_clock.h"
 #include "session/session.h"
 #include "transfer/capture.h"
+#include "transfer/transmit.h"
+#include "transfer/xmodem_send.h"
 
 namespace zl {
 
@@ -27,7 +29,9 @@ Next afterKey(Session& s) {
   return Next::top();
 }
 
-bool interpreting(Session& s) { return !s.state.graphicsOff && s.serial.carrierPresent(); }
+bool interpreting(Session& s) {
+  return !s.state.graphicsOff && s.serial.carrierPresent();
+}
 
 // R9: collects escape sequences and remote screen commands. Returns false when
 // the character is ordinary text.
@@ -147,6 +151,12 @@ Next runTerminalLoop(Session& s, Next next) {
 }
 
 Next loopTop(Session& s) {
+  if (s.state.transmitActive) {
+    // An XMODEM send runs its own loop: finding it here means a failure
+    // sent it back, and it is cancelled.
+    if (s.state.transmitKind == "X") return cancelByTransmitter(s);
+    return nextRecord(s);
+  }
   s.con.setCursor({}, {}, true);
   Key key = s.con.readKey();
   if (!key.empty()) return handleKey(s, key);
@@ -161,6 +171,7 @@ Next handleKey(Session& s, const std::string& key) {
   if (key.size() > 1) return dispatchExtendedKey(s, key);
   if (key == "\x1b") {
     if (st.captureActive) return stopReceive(s);
+    if (st.transmitActive) return stopTransmit(s);
   }
   if (key == "\b") {
     --st.lineColumn;
