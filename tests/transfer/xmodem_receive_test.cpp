@@ -12,8 +12,12 @@ namespace {
 
 const std::string kNakS(1, kNak), kAckS(1, kAck), kCanS(1, kCan), kEotS(1, kEot);
 
-std::string block(char fill) { return std::string(128, fill); }
-std::string frame(int n, char fill) { return buildXmodemFrame(n, block(fill)); }
+std::string block(char fill) {
+  return std::string(128, fill);
+}
+std::string frame(int n, char fill) {
+  return buildXmodemFrame(n, block(fill));
+}
 
 class XmodemReceive : public ::testing::Test {
  protected:
@@ -190,8 +194,7 @@ TEST_F(XmodemReceive, SilenceAtTheStartNaksEveryCycleAndCancelsAfterTwenty) {
   begin();
   rig.runFor(400);
   ASSERT_EQ(naks.size(), 21u);
-  for (std::size_t i = 2; i < naks.size(); ++i)
-    EXPECT_NEAR(naks[i] - naks[i - 1], 10, 1) << i;
+  for (std::size_t i = 2; i < naks.size(); ++i) EXPECT_NEAR(naks[i] - naks[i - 1], 10, 1) << i;
   EXPECT_TRUE(shows("***Cancelled by Receiver"));
   EXPECT_TRUE(ended());
   EXPECT_EQ(rig.wire.sent.back(), kCan);
