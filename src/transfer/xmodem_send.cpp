@@ -30,7 +30,17 @@ class Sender {
   Next run();
 
  private:
-  enum class Step { Setup, Holding, StartWait, Send, ReplyWait, KeepWaiting, EndMarker, Repeat };
+  enum class Step {
+    Setup,
+    Holding,
+    StartWait,
+    Send,
+    ReplyWait,
+    KeepWaiting,
+    EndMarker,
+    EndMarkerAgain,
+    Repeat
+  };
   // Each step gives the next one, or nothing once the send has ended (next_
   // then says where the terminal loop goes on).
   using After = std::optional<Step>;
@@ -38,7 +48,7 @@ class Sender {
   After startWait();
   After send();
   After replyWait(bool restart);
-  After endMarker();
+  After endMarker(Step then);
   After repeat();
   After finish(Next next);
   void buildFrame();
@@ -91,7 +101,9 @@ Sender::After Sender::step(Step at) {
     case Step::KeepWaiting:
       return replyWait(false);
     case Step::EndMarker:
-      return endMarker();
+      return endMarker(Step::ReplyWait);
+    case Step::EndMarkerAgain:
+      return endMarker(Step::KeepWaiting);
     case Step::Repeat:
       return repeat();
   }
@@ -172,17 +184,19 @@ Sender::After Sender::replyWait(bool restart) {
     if (cycleOver(s_)) {
       nextCycle(s_);
       if (st_.commandKeyPending) return finish(cancelByTransmitter(s_));
-      return st_.endMarkerSent ? Step::EndMarker : Step::Repeat;
+      // An end marker that goes unanswered is sent again within the same
+      // count of cycles, so that a receiver that has gone is given up.
+      return st_.endMarkerSent ? Step::EndMarkerAgain : Step::Repeat;
     }
     s_.io.waiter.waitInput(ticks(1), kAnyInput);
   }
 }
 
-Sender::After Sender::endMarker() {
+Sender::After Sender::endMarker(Step then) {
   s_.serial.write(std::string(1, kEot));
   s_.con.writeText(cp("═══ Sending End Marker "));
   st_.endMarkerSent = true;
-  return Step::ReplyWait;
+  return then;
 }
 
 Sender::After Sender::repeat() {

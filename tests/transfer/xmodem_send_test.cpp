@@ -34,7 +34,7 @@ class XmodemSend : public ::testing::Test {
       } else {
         return;
       }
-      std::string reply = kAckS;
+      std::string reply = silentAfterScript ? kSilence : kAckS;
       if (!replies.empty()) {
         reply = replies.front();
         replies.pop_front();
@@ -64,6 +64,7 @@ class XmodemSend : public ::testing::Test {
   std::vector<std::string> frames;
   int eots = 0;
   std::deque<std::string> replies;
+  bool silentAfterScript = false;
 };
 
 TEST_F(XmodemSend, SendsTheFileInFramesAndEndsWithEot) {
@@ -184,6 +185,20 @@ TEST_F(XmodemSend, NoStartWithinTwentyCyclesCancels) {
   EXPECT_TRUE(shows("═══ Cancelled by Transmitter"));
   EXPECT_TRUE(ended("═══ Transmission Of File TX.BIN Terminated ═══"));
   EXPECT_EQ(rig.wire.takeSent(), kCanS);  // nothing else went out while it held
+}
+
+TEST_F(XmodemSend, ReceiverGoneAfterTheEndMarkerIsGivenUpAfterTwentyCycles) {
+  begin(100);
+  replies = {kAckS};
+  silentAfterScript = true;
+  start();
+  EXPECT_EQ(eots, 1);
+  rig.runFor(195);
+  EXPECT_EQ(eots, 20);
+  EXPECT_TRUE(rig.session.state.transmitActive);
+  rig.runFor(10);
+  EXPECT_TRUE(shows("═══ Cancelled by Transmitter"));
+  EXPECT_TRUE(ended("═══ Transmission Of File TX.BIN Terminated ═══"));
 }
 
 TEST_F(XmodemSend, EscCancels) {
