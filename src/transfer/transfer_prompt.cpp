@@ -17,6 +17,7 @@
 #include "transfer/capture.h"
 #include "transfer/file_listing.h"
 #include "transfer/transmit.h"
+#include "transfer/xmodem_cycle.h"
 
 namespace zl {
 
@@ -24,8 +25,6 @@ namespace {
 
 constexpr int kSpecColumn = 18;
 constexpr int kMaxSpecLength = 128;
-constexpr double kTicksPerXmodemSecond = 18.5;
-constexpr double kDefaultRxTimeoutTicks = 72;
 
 bool receiving(const Session& s) {
   return s.state.scanCode == scan::kPgDn;
@@ -89,10 +88,10 @@ std::optional<Next> applyOptions(Session& s, const std::string& options) {
   resetXmodemStatistics(st);
   if (options.size() > 1 && st.receiveKind == "X") {
     st.rxTimeoutTicks =
-        std::clamp(textValue(options.substr(1)) * kTicksPerXmodemSecond, 37.0, 1295.0);
+        std::clamp(textValue(options.substr(1)) * kXmodemTicksPerSecond, 37.0, 1295.0);
   }
   if (st.receiveKind == "X") {
-    s.con.writeLine("Timing=" + numberText(std::round(st.rxTimeoutTicks / kTicksPerXmodemSecond)) +
+    s.con.writeLine("Timing=" + numberText(std::round(st.rxTimeoutTicks / kXmodemTicksPerSecond)) +
                     "Sec  [TAB] to change");
   }
   if (!options.empty() && options[0] == 'P') {

@@ -33,10 +33,6 @@ void restoreCursor(Session& s) {
   s.con.setCursor(s.state.savedRow, s.state.savedCol);
 }
 
-void reversed(Session& s) {
-  s.con.setColours(s.state.bgColour, s.state.fgColour);
-}
-
 std::string withoutLineFeeds(std::string_view text) {
   std::string out;
   for (char c : text)
@@ -57,7 +53,7 @@ void showProgress(Session& s) {
   SessionState& st = s.state;
   double left = static_cast<double>(st.fileLength) - static_cast<double>(st.recordNumber * 128);
   s.con.setCursor(25, kProgressColumn);
-  reversed(s);
+  reversedColours(s);
   if (st.transmitKind == "P")
     s.con.writeText(usingText(left / static_cast<double>(st.fileLength), 0, 2));
   else
@@ -158,7 +154,7 @@ Next startTransmit(Session& s) {
   if (st.transmitKind == "X") {
     saveCursor(s);
     s.con.setCursor(25, kProgressColumn);
-    reversed(s);
+    reversedColours(s);
     s.con.writeText(numberText(std::ceil(static_cast<double>(length) / kRecordSize)));
     normalColours(s);
     restoreCursor(s);

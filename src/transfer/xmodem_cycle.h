@@ -6,6 +6,11 @@ namespace zl {
 
 class Session;
 
+// The XMODEM wait limit and statistics count 18.5 ticks to the second; the
+// limit is 72 ticks (about 4 s) unless the options or TAB change it.
+inline constexpr double kXmodemTicksPerSecond = 18.5;
+inline constexpr double kDefaultRxTimeoutTicks = 72;
+
 // Reads a key without waiting into `key`; Esc sets commandKeyPending and
 // clears `key`.
 void checkEsc(Session& s);

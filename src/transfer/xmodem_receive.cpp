@@ -17,19 +17,14 @@ namespace zl {
 
 namespace {
 
-constexpr double kTicksPerXmodemSecond = 18.5;
 constexpr int kMaxErrors = 12;
 constexpr std::string_view kEraseLeft = "\x1d \x1d";
-
-void reversed(Session& s) {
-  s.con.setColours(s.state.bgColour, s.state.fgColour);
-}
 
 // TAB during a wait: two keys give the new limit in seconds, 2 to 70.
 void changeWaitLimit(Session& s) {
   SessionState& st = s.state;
   int row = s.con.cursorRow(), col = s.con.cursorColumn();
-  reversed(s);
+  reversedColours(s);
   s.con.setCursor(25, 59, true);
   s.con.writeText("(02-70)?  ");
   s.con.writeText(kEraseLeft);
@@ -38,7 +33,7 @@ void changeWaitLimit(Session& s) {
   digits += s.con.waitKey().substr(0, 1);
   st.skipMax = true;
   double v = textValue(digits);
-  if (v >= 2 && v <= 70) st.rxTimeoutTicks = v * kTicksPerXmodemSecond;
+  if (v >= 2 && v <= 70) st.rxTimeoutTicks = v * kXmodemTicksPerSecond;
   normalColours(s);
   s.con.setCursor(row, col, false);
   st.key.clear();
@@ -239,11 +234,11 @@ void Receiver::showStatistics() {
   int row = s_.con.cursorRow(), col = s_.con.cursorColumn();
   bool visible = s_.con.cursorVisible();
   s_.con.setCursor(25, 67, false);
-  reversed(s_);
+  reversedColours(s_);
   s_.con.writeText("blk# " + numberText(static_cast<double>(st_.blockIndex)));
   if (st_.waitTicks == 0) st_.waitTicks = 1;
   s_.con.setCursor(25, 25);
-  st_.blockSeconds = static_cast<double>(st_.waitTicks) / kTicksPerXmodemSecond;
+  st_.blockSeconds = static_cast<double>(st_.waitTicks) / kXmodemTicksPerSecond;
   st_.totalSeconds += st_.blockSeconds;
   st_.averageSeconds = st_.totalSeconds / static_cast<double>(st_.blockIndex - 1);
   st_.waitTicks = 0;
@@ -252,7 +247,7 @@ void Receiver::showStatistics() {
   if (!st_.skipMax && st_.blockSeconds > st_.maxSeconds) st_.maxSeconds = st_.blockSeconds;
   st_.skipMax = false;
   line += usingText(st_.maxSeconds, 2, 2) +
-          "  Time=" + numberText(std::round(st_.rxTimeoutTicks / kTicksPerXmodemSecond));
+          "  Time=" + numberText(std::round(st_.rxTimeoutTicks / kXmodemTicksPerSecond));
   s_.con.writeText(line);
   normalColours(s_);
   s_.con.setCursor(row, col, visible);

@@ -213,7 +213,9 @@ Sender::After Sender::repeat() {
 
 }  // namespace
 
-Next xmodemSend(Session& s) { return Sender(s).run(); }
+Next xmodemSend(Session& s) {
+  return Sender(s).run();
+}
 
 Next cancelByTransmitter(Session& s) {
   s.state.commandKeyPending = false;

@@ -43,6 +43,7 @@ bool blocksArePrefixOf(const std::string& got, const std::string& want) {
 struct Size {
   std::size_t bytes;
 };
+void PrintTo(const Size& s, std::ostream* os) { *os << s.bytes << " bytes"; }
 const Size kSizes[] = {{0}, {1}, {127}, {128}, {129}, {(1u << 20) + 1000}};
 
 class FromSx : public ::testing::TestWithParam<Size> {};
@@ -77,7 +78,7 @@ TEST_P(ToRx, ArrivesWholeInBlocks) {
   rig.type("TX.BIN=X\r");
   rig.run();
   // rx takes a bare name in its own directory.
-  LrzszPeer rx(rig, {"rx", "-b", "out.bin"}, peerDir.path());
+  LrzszPeer rx(rig, {"rx", "-b", "-t", "10", "out.bin"}, peerDir.path());
   ASSERT_TRUE(rx.run([&] { return !rig.session.state.transmitActive; }, kCap))
       << rig.screenText() << peerDir.read("lrzsz.log");
   EXPECT_EQ(rx.exitStatus(), 0) << peerDir.read("lrzsz.log");
@@ -107,6 +108,9 @@ struct Noise {
   const char* seed;
   bool mayCancel;
 };
+void PrintTo(const Noise& n, std::ostream* os) {
+  *os << "corrupt " << n.corrupt << " drop " << n.drop << " dup " << n.dup;
+}
 const Noise kNoises[] = {{"0.001", "0.0003", "0.0003", "1", false},
                          {"0.001", "0", "0", "2", false},
                          {"0.05", "0.001", "0.001", "3", true}};

@@ -65,7 +65,7 @@ TEST_F(Transmit, CtrlZEndsTextOnlyInTheLastRecord) {
   struct Case {
     const char* options;
     std::string sent;
-  } cases[] = {{"", file.substr(0, 270)}, {"=B", file}};
+  } cases[] = {{"", file.substr(0, 270)}, {"=P1", file.substr(0, 270)}, {"=B", file}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.options);
     begin(file, c.options);
