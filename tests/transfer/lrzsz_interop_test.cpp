@@ -177,7 +177,9 @@ TEST_P(NoisyToRx, CompletesOrCancels) {
   // rx may have flushed its last ACK away as it ended: the sender then gave
   // up, although the file arrived.
   bool arrived = rx.exitStatus() == 0 && got == padded(data, '\0');
-  if (sent || !GetParam().mayCancel) EXPECT_TRUE(arrived) << rig.screenText();
+  if (sent || !GetParam().mayCancel) {
+    EXPECT_TRUE(arrived) << rig.screenText();
+  }
 }
 
 std::string noiseName(const ::testing::TestParamInfo<Noise>& info) {
