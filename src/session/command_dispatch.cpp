@@ -11,6 +11,7 @@
 #include "session/session.h"
 #include "session/terminal_loop.h"
 #include "session/toggles.h"
+#include "transfer/transfer_prompt.h"
 
 namespace zl {
 
@@ -19,11 +20,19 @@ namespace {
 using Command = Next (*)(Session&);
 
 // Keys whose commands come with later work: recognised, and nothing happens.
-Next notBuiltYet(Session&) { return Next::top(); }
+Next notBuiltYet(Session&) {
+  return Next::top();
+}
 
-Next cursorLeft(Session& s) { return typeText(s, "\x1d"); }
-Next cursorRight(Session& s) { return typeText(s, "\x1c"); }
-Next deleteKey(Session& s) { return handleKey(s, "\x7f"); }
+Next cursorLeft(Session& s) {
+  return typeText(s, "\x1d");
+}
+Next cursorRight(Session& s) {
+  return typeText(s, "\x1c");
+}
+Next deleteKey(Session& s) {
+  return handleKey(s, "\x7f");
+}
 
 Next redial(Session& s) {
   if (!s.state.redialNumber.empty()) return notBuiltYet(s);
@@ -40,7 +49,7 @@ struct KeyCommand {
 
 // The three tables of twelve, searched in this order.
 constexpr std::array<KeyCommand, 36> kCommands = {{
-    {scan::kPgUp, notBuiltYet},  // transmit a file
+    {scan::kPgUp, transmitFileCommand},
     {scan::kAltY, notBuiltYet},  // delete a file
     {scan::kAltS, notBuiltYet},  // screen dump
     {scan::kAltD, notBuiltYet},  // dialing directory
@@ -57,7 +66,7 @@ constexpr std::array<KeyCommand, 36> kCommands = {{
     {scan::kAltQ, redial},
     {scan::kAltW, notBuiltYet},  // width alarm setting
     {scan::kAltE, toggleEcho},
-    {scan::kPgDn, notBuiltYet},  // receive a file
+    {scan::kPgDn, receiveFileCommand},
     {scan::kAltP, commParamsMenu},
     {scan::kAltA, notBuiltYet},  // show the temporary Alt keys
     {scan::kAltL, notBuiltYet},  // drive and directory

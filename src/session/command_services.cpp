@@ -16,7 +16,13 @@ const std::string& cancelledBanner() {
   return text;
 }
 
-void normalColours(Session& s) { s.con.setColours(s.state.fgColour, s.state.bgColour); }
+void normalColours(Session& s) {
+  s.con.setColours(s.state.fgColour, s.state.bgColour);
+}
+
+void reversedColours(Session& s) {
+  s.con.setColours(s.state.bgColour, s.state.fgColour);
+}
 
 void writeHighlighted(Session& s, std::string_view text) {
   s.con.setColours(s.state.highColour, s.state.bgColour);
@@ -42,13 +48,11 @@ struct CursorKeeper {
   bool visible;
 };
 
-void reversed(Session& s) { s.con.setColours(s.state.bgColour, s.state.fgColour); }
-
 void drawHelpLine(Session& s) {
   s.con.setCursor(25, 1);
   normalColours(s);
   s.con.writeText(" ");
-  reversed(s);
+  reversedColours(s);
   s.con.writeText(" " + timeOfDayText(s) +
                   "  PgUp=trans PgDn=recv V=view D=dial E=echo M=mesg X=exit HOME=Help ");
   normalColours(s);
@@ -67,7 +71,7 @@ void showStatus(Session& s, std::string_view text) {
   CursorKeeper keep(s.con);
   std::string shown(text.substr(0, 78));
   s.con.setCursor(25, 1);
-  reversed(s);
+  reversedColours(s);
   std::string line = " " + shown;
   line.resize(79, ' ');
   s.con.writeText(line);
@@ -95,7 +99,9 @@ void redrawStatusLine(Session& s) {
     blankStatusLine(s);
 }
 
-void highlightStatus(Session& s) { writeHighlighted(s, "<<" + s.state.statusText + ">>"); }
+void highlightStatus(Session& s) {
+  writeHighlighted(s, "<<" + s.state.statusText + ">>");
+}
 
 Next finishCommand(Session& s) {
   s.con.writeLine();

@@ -28,6 +28,8 @@ Next cancelCommand(Session& s);
 void showStored(Session& s, std::string_view text);
 // Normal colours: fgColour on bgColour.
 void normalColours(Session& s);
+// Reversed colours: bgColour on fgColour.
+void reversedColours(Session& s);
 // Writes `text` in highColour on bgColour, then the normal colours again.
 void writeHighlighted(Session& s, std::string_view text);
 

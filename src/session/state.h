@@ -26,7 +26,7 @@ struct Derived {
   std::string commInitText = ",CS,DS";
   bool defaultEcho = false;
   bool defaultMessages = false;
-  std::array<std::string, 3> defaultStrip{};    // one character each
+  std::array<std::string, 3> defaultStrip{};  // one character each
   int defaultStripCount = 0;
   std::array<std::string, 3> defaultReplace{};  // empty or one character
   std::string defaultPacing;
@@ -122,6 +122,35 @@ struct SessionState {
   double pacingValue = 0;
   double rxTimeoutTicks = 72;
   std::string listDrive;
+
+  // Text and binary transmit.
+  std::uint64_t fileLength = 0;
+  std::uint64_t recordNumber = 0;
+  double bytesPerMinute = 0;
+  std::string recordText;
+  bool xoffReceived = false;
+  bool commandKeyPending = false;
+
+  // XMODEM, both directions.
+  std::string frame;
+  std::uint64_t blockIndex = 0;
+  int expectedNumber = 1;
+  int retryCount = 0;
+  long waitTicks = 0;
+  double blockSeconds = 0;
+  double totalSeconds = 0;
+  double averageSeconds = 0;
+  double maxSeconds = 0;
+  bool skipMax = true;
+  int nakCycles = 0;
+  int cycleStart = 0;
+  // XMODEM send.
+  int frameNumber = 0;
+  std::uint64_t bytePosition = 0;
+  std::string nextFrame;
+  std::string sentFrame;
+  bool lastBlockSent = false;
+  bool endMarkerSent = false;
 };
 
 }  // namespace zl

@@ -10,6 +10,8 @@
 #include "session/seconds_clock.h"
 #include "session/session.h"
 #include "transfer/capture.h"
+#include "transfer/transmit.h"
+#include "transfer/xmodem_send.h"
 
 namespace zl {
 
@@ -147,6 +149,12 @@ Next runTerminalLoop(Session& s, Next next) {
 }
 
 Next loopTop(Session& s) {
+  if (s.state.transmitActive) {
+    // An XMODEM send runs its own loop: finding it here means a failure
+    // sent it back, and it is cancelled.
+    if (s.state.transmitKind == "X") return cancelByTransmitter(s);
+    return nextRecord(s);
+  }
   s.con.setCursor({}, {}, true);
   Key key = s.con.readKey();
   if (!key.empty()) return handleKey(s, key);
@@ -161,6 +169,7 @@ Next handleKey(Session& s, const std::string& key) {
   if (key.size() > 1) return dispatchExtendedKey(s, key);
   if (key == "\x1b") {
     if (st.captureActive) return stopReceive(s);
+    if (st.transmitActive) return stopTransmit(s);
   }
   if (key == "\b") {
     --st.lineColumn;

@@ -5,6 +5,7 @@
 #include "session/command_services.h"
 #include "session/error_handler.h"
 #include "session/session.h"
+#include "transfer/xmodem_receive.h"
 
 namespace zl {
 
@@ -14,7 +15,17 @@ constexpr char kBell = 7;
 
 Next startReceive(Session& s) {
   SessionState& st = s.state;
-  if (st.messagesOn) {
+  bool xmodem = st.receiveKind == "X";
+  if (xmodem) {
+    // A file of 128-byte records, replacing any file of that name.
+    s.capture.reset();
+    try {
+      s.io.files.remove(st.captureFile);
+      s.capture = s.io.files.open(st.captureFile, OpenMode::Random);
+    } catch (const PlatformError& e) {
+      throw ResumeAt{handleError(s, e, Location::XmodemReceive)};
+    }
+  } else if (st.messagesOn) {
     s.serial.writeLine(std::string(1, kBell) + "\r" + cp("═══ Ready To Receive ═══"));
   }
   st.captureStatus = " Rcv=" + st.lastReceiveSpec + std::string(17, ' ') + "Esc to Terminate" +
@@ -22,6 +33,7 @@ Next startReceive(Session& s) {
   st.statusText = st.captureStatus;
   showStatus(s, st.statusText);
   st.captureActive = true;
+  if (xmodem) return xmodemReceive(s);
   return Next::receive();
 }
 
