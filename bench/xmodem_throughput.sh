@@ -25,7 +25,7 @@ bytes="${ZL_BENCH_BYTES:-1048576}"
 PAIRS="${PAIRS:-sx:rx zephlink:rx sx:zephlink}"
 
 # Line settings: baud rate and latency of each direction in milliseconds.
-LINES="9600:0 115200:0 115200:5"
+LINES="${ZL_BENCH_LINES:-9600:0 115200:0 115200:5}"
 
 # send_X TERMINAL FILE LOG: send FILE over XMODEM with stdin and stdout on
 # TERMINAL, writing messages to LOG; it may be stopped once the receiver is done.

@@ -10,8 +10,7 @@ std::string usingText(double value, int intDigits, int decimals) {
   double rounded = std::round(std::fabs(value) * scale) / scale;
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.*f", decimals, rounded);
-  std::string text = buf;
-  if (value < 0 && rounded != 0) text.insert(0, "-");
+  std::string text = (value < 0 && rounded != 0 ? "-" : "") + std::string(buf);
   std::size_t point = text.find('.');
   std::size_t whole = point == std::string::npos ? text.size() : point;
   if (intDigits == 0 && text.starts_with("0.")) {
