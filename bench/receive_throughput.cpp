@@ -83,15 +83,17 @@ struct Line {
 };
 
 std::string settingsFile(const std::string& port) {
-  const char* keys[] = {"Baud rate", "Parity", "Data bits", "Stop bits", "Echo", "Messages",
-                        "Strip #1", "Replace #1", "Strip #2", "Replace #2", "Strip #3",
-                        "Replace #3", "Pacing p=", "Default drive", "Margin width",
-                        "Screendump file", "Redial delay", "Connect prompt", "Line 25 help",
-                        "Foreground", "Background", "High inten.", "Print port", "Print init.",
-                        "Print width", "Comm. port", "Comm. init.", "Modem init.", "C/R subst."};
-  std::string values[] = {"9600", "N", "8", "1", "N", "N", "0", "0", "0", "0", "0", "0", "", "",
-                          "0", "SCRNDUMP.ZLK", "30", "CONNECT", "N", "7", "0", "15", "LPT1:", "",
-                          "80", port, "", "", "}"};
+  const char* keys[] = {
+      "Baud rate",       "Parity",       "Data bits",      "Stop bits",     "Echo",
+      "Messages",        "Strip #1",     "Replace #1",     "Strip #2",      "Replace #2",
+      "Strip #3",        "Replace #3",   "Pacing p=",      "Default drive", "Margin width",
+      "Screendump file", "Redial delay", "Connect prompt", "Line 25 help",  "Foreground",
+      "Background",      "High inten.",  "Print port",     "Print init.",   "Print width",
+      "Comm. port",      "Comm. init.",  "Modem init.",    "C/R subst."};
+  std::string values[] = {"9600", "N",       "8", "1", "N", "N",  "0",     "0",
+                          "0",    "0",       "0", "0", "",  "",   "0",     "SCRNDUMP.ZLK",
+                          "30",   "CONNECT", "N", "7", "0", "15", "LPT1:", "",
+                          "80",   port,      "",  "",  "}"};
   std::string out = "\"INITIALIII\"\r\n";
   for (int i = 0; i < 29; ++i) out += "\"" + std::string(keys[i]) + "\",\"" + values[i] + "\"\r\n";
   return out + "\"INITIALIII\"\r\n";
@@ -175,7 +177,8 @@ int main() {
       if (program == 0) {
         std::ofstream(dir + "/ra-comm.def") << settingsFile(line.path);
         startSession(session, dir, ZL_BINARY);
-        while (!screenShows(session, "Proceed")) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        while (!screenShows(session, "Proceed"))
+          std::this_thread::sleep_for(std::chrono::milliseconds(50));
       } else {
         startSession(session, dir, "picocom -q -b 9600 --noreset --nolock " + line.path);
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -194,18 +197,21 @@ int main() {
   line.startDraining();
   std::ofstream(dir + "/ra-comm.def") << settingsFile(line.path);
   startSession("zlidle", dir, std::string("exec ") + ZL_BINARY);
-  while (!screenShows("zlidle", "Proceed")) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  while (!screenShows("zlidle", "Proceed"))
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
   std::this_thread::sleep_for(std::chrono::seconds(1));
   std::string pid = pidOf("zlidle");
   std::string status = "/proc/" + pid + "/status";
   long cpu0 = cpuTicks(pid);
-  long sw0 = field(status, "voluntary_ctxt_switches:") + field(status, "nonvoluntary_ctxt_switches:");
+  long sw0 =
+      field(status, "voluntary_ctxt_switches:") + field(status, "nonvoluntary_ctxt_switches:");
   std::this_thread::sleep_for(std::chrono::seconds(10));
   long cpu1 = cpuTicks(pid);
-  long sw1 = field(status, "voluntary_ctxt_switches:") + field(status, "nonvoluntary_ctxt_switches:");
+  long sw1 =
+      field(status, "voluntary_ctxt_switches:") + field(status, "nonvoluntary_ctxt_switches:");
   double hz = static_cast<double>(sysconf(_SC_CLK_TCK));
-  std::printf("idle 10 s: CPU %.3f%%, wakeups %.1f per second\n",
-              100.0 * (cpu1 - cpu0) / hz / 10.0, (sw1 - sw0) / 10.0);
+  std::printf("idle 10 s: CPU %.3f%%, wakeups %.1f per second\n", 100.0 * (cpu1 - cpu0) / hz / 10.0,
+              (sw1 - sw0) / 10.0);
   run("tmux kill-session -t zlidle");
   run("rm -rf " + dir);
   return 0;

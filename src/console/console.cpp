@@ -98,7 +98,9 @@ void Console::writeLine(std::string_view text) {
   writeText("\r");
 }
 
-void Console::writeNumber(double n) { writeText(numberText(n)); }
+void Console::writeNumber(double n) {
+  writeText(numberText(n));
+}
 
 void Console::setCursor(std::optional<int> row, std::optional<int> col,
                         std::optional<bool> visible) {
@@ -197,7 +199,9 @@ std::string Console::readLineRaw() {
   }
 }
 
-void Console::beep() { sound_.bell(); }
+void Console::beep() {
+  sound_.bell();
+}
 
 void Console::tone(double hz, double tickCount) {
   Duration d = ticks(tickCount);

@@ -50,15 +50,15 @@ class Console {
   int mode() const { return static_cast<int>(screen_.graphics().mode()); }
 
   // Keyboard.
-  Key readKey();                // never waits; empty when no key
-  Key waitKey();                // waits for one key
-  std::string readLineRaw();    // a line ended by Enter, echoed, with backspace
+  Key readKey();              // never waits; empty when no key
+  Key waitKey();              // waits for one key
+  std::string readLineRaw();  // a line ended by Enter, echoed, with backspace
 
   // Sound.
   void beep();
   void tone(double hz, double tickCount);  // returns when done; 32767 Hz is a rest
   void playMusic(std::string_view text);
-  void pauseTicks(double tickCount);       // a silent pause
+  void pauseTicks(double tickCount);  // a silent pause
   const MusicState& musicState() const { return music_; }
 
   // Shows what changed (before a wait).

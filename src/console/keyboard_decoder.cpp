@@ -164,6 +164,17 @@ std::size_t utf8Length(unsigned char lead) {
   return lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
 }
 
+// The second byte of a UTF-8 character after `lead`, by the ranges of RFC 3629.
+bool validSecondByte(unsigned char lead, unsigned char second) {
+  switch (lead) {
+    case 0xE0: return second >= 0xA0;
+    case 0xED: return second <= 0x9F;
+    case 0xF0: return second >= 0x90;
+    case 0xF4: return second <= 0x8F;
+    default: return true;
+  }
+}
+
 }  // namespace
 
 void KeyboardDecoder::feed(std::string_view bytes, Duration now) {
@@ -230,6 +241,10 @@ void KeyboardDecoder::continueUtf8(unsigned char b, Duration now) {
   if ((b & 0xC0) != 0x80) {  // broken character: dropped, the byte starts anew
     pending_.clear();
     take(b, now);
+    return;
+  }
+  if (pending_.size() == 1 && !validSecondByte(static_cast<unsigned char>(pending_[0]), b)) {
+    pending_.clear();  // an overlong form or a surrogate: not a character
     return;
   }
   pending_ += static_cast<char>(b);

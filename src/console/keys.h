@@ -9,9 +9,15 @@ namespace zl {
 
 using Key = std::string;  // empty: no key
 
-inline Key extendedKey(std::uint8_t scan) { return Key{'\0', static_cast<char>(scan)}; }
-inline bool isExtended(const Key& k) { return k.size() == 2 && k[0] == '\0'; }
-inline int scanOf(const Key& k) { return isExtended(k) ? static_cast<std::uint8_t>(k[1]) : -1; }
+inline Key extendedKey(std::uint8_t scan) {
+  return Key{'\0', static_cast<char>(scan)};
+}
+inline bool isExtended(const Key& k) {
+  return k.size() == 2 && k[0] == '\0';
+}
+inline int scanOf(const Key& k) {
+  return isExtended(k) ? static_cast<std::uint8_t>(k[1]) : -1;
+}
 
 // Scan codes of the extended keys the program acts on.
 namespace scan {
@@ -24,13 +30,13 @@ inline constexpr std::uint8_t kAltA = 30, kAltS = 31, kAltD = 32, kAltF = 33, kA
 inline constexpr std::uint8_t kAltZ = 44, kAltX = 45, kAltC = 46, kAltV = 47, kAltB = 48,
                               kAltN = 49, kAltM = 50;
 inline constexpr std::uint8_t kF1 = 59;  // F1..F10 = 59..68
-inline constexpr std::uint8_t kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75, kRight = 77,
-                              kEnd = 79, kDown = 80, kPgDn = 81, kIns = 82, kDel = 83;
+inline constexpr std::uint8_t kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75, kRight = 77, kEnd = 79,
+                              kDown = 80, kPgDn = 81, kIns = 82, kDel = 83;
 inline constexpr std::uint8_t kShiftF1 = 84;  // ..93
 inline constexpr std::uint8_t kCtrlF1 = 94;   // ..103
 inline constexpr std::uint8_t kAltF1 = 104;   // ..113
-inline constexpr std::uint8_t kCtrlPrtSc = 114, kCtrlLeft = 115, kCtrlRight = 116,
-                              kCtrlEnd = 117, kCtrlPgDn = 118, kCtrlHome = 119;
+inline constexpr std::uint8_t kCtrlPrtSc = 114, kCtrlLeft = 115, kCtrlRight = 116, kCtrlEnd = 117,
+                              kCtrlPgDn = 118, kCtrlHome = 119;
 inline constexpr std::uint8_t kAlt1 = 120;  // Alt-1..Alt-9, Alt-0 = 120..129
 inline constexpr std::uint8_t kCtrlPgUp = 132;
 }  // namespace scan

@@ -23,6 +23,8 @@ std::string numberString(double n) {
   return sign + s;
 }
 
-std::string numberText(double n) { return numberString(n) + " "; }
+std::string numberText(double n) {
+  return numberString(n) + " ";
+}
 
 }  // namespace zl

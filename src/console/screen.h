@@ -19,9 +19,15 @@ struct Cell {
 inline std::uint8_t makeAttr(int fg, int bg) {
   return static_cast<std::uint8_t>(((fg & 16) ? 0x80 : 0) | ((bg & 7) << 4) | (fg & 15));
 }
-inline int attrForeground(std::uint8_t attr) { return attr & 15; }
-inline int attrBackground(std::uint8_t attr) { return (attr >> 4) & 7; }
-inline bool attrBlink(std::uint8_t attr) { return attr & 0x80; }
+inline int attrForeground(std::uint8_t attr) {
+  return attr & 15;
+}
+inline int attrBackground(std::uint8_t attr) {
+  return (attr >> 4) & 7;
+}
+inline bool attrBlink(std::uint8_t attr) {
+  return attr & 0x80;
+}
 
 class ScreenModel {
  public:

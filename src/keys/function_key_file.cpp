@@ -35,7 +35,9 @@ std::string keyRecordText(std::string_view record) {
   return std::string(record.substr(0, std::min<std::size_t>(length, kKeyTextWidth)));
 }
 
-bool isKeyHeader(std::string_view record) { return record.substr(0, kMarker.size()) == kMarker; }
+bool isKeyHeader(std::string_view record) {
+  return record.substr(0, kMarker.size()) == kMarker;
+}
 
 void initKeyFile(File& file) {
   file.writeRecord(1, keyHeaderRecord());

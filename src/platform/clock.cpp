@@ -18,8 +18,7 @@ std::string dateText(const CalendarDate& d) {
 }
 
 Duration SystemClock::monotonic() const {
-  return std::chrono::duration_cast<Duration>(
-      std::chrono::steady_clock::now().time_since_epoch());
+  return std::chrono::duration_cast<Duration>(std::chrono::steady_clock::now().time_since_epoch());
 }
 
 const SystemClock::LocalTime& SystemClock::now() const {
@@ -27,13 +26,18 @@ const SystemClock::LocalTime& SystemClock::now() const {
   if (t != cache_.second) {
     std::tm tm{};
     localtime_r(&t, &tm);
-    cache_ = {t, {tm.tm_hour, tm.tm_min, tm.tm_sec}, {tm.tm_mon + 1, tm.tm_mday, tm.tm_year + 1900}};
+    cache_ = {
+        t, {tm.tm_hour, tm.tm_min, tm.tm_sec}, {tm.tm_mon + 1, tm.tm_mday, tm.tm_year + 1900}};
   }
   return cache_;
 }
 
-TimeOfDay SystemClock::timeOfDay() const { return now().time; }
+TimeOfDay SystemClock::timeOfDay() const {
+  return now().time;
+}
 
-CalendarDate SystemClock::date() const { return now().date; }
+CalendarDate SystemClock::date() const {
+  return now().date;
+}
 
 }  // namespace zl

@@ -20,8 +20,12 @@ inline Duration seconds(double s) {
   if (!(s < kLimit)) s = kLimit;
   return Duration(static_cast<std::int64_t>(s * 1e9));
 }
-inline Duration ticks(double n) { return seconds(n / kTicksPerSecond); }
-inline double toSeconds(Duration d) { return static_cast<double>(d.count()) / 1e9; }
+inline Duration ticks(double n) {
+  return seconds(n / kTicksPerSecond);
+}
+inline double toSeconds(Duration d) {
+  return static_cast<double>(d.count()) / 1e9;
+}
 
 struct TimeOfDay {
   int hour = 0;

@@ -14,6 +14,8 @@ struct DirCloser {
 using HostDir = std::unique_ptr<DIR, DirCloser>;
 
 // Empty when the directory cannot be opened (errno tells why).
-inline HostDir openHostDir(const std::string& path) { return HostDir(opendir(path.c_str())); }
+inline HostDir openHostDir(const std::string& path) {
+  return HostDir(opendir(path.c_str()));
+}
 
 }  // namespace zl

@@ -116,8 +116,8 @@ void showCommSettings(Session& s) {
     std::string replace = st.replaceChars[i].empty()
                               ? std::string("000")
                               : threeColumns(static_cast<unsigned char>(st.replaceChars[i][0]));
-    con.writeLine("Strip #" + std::to_string(i + 1) + " - /" + threeColumns(strip) + "/" +
-                  replace + "/");
+    con.writeLine("Strip #" + std::to_string(i + 1) + " - /" + threeColumns(strip) + "/" + replace +
+                  "/");
   }
   con.writeLine();
 }

@@ -24,8 +24,8 @@ struct OpenSpec {
   std::optional<int> ctsWaitMs;
   std::optional<int> dsrWaitMs;
   std::optional<int> cdWaitMs;
-  bool rtsOff = false;     // RS: RTS is not raised
-  bool lineFeeds = false;  // LF: a line feed is sent after each CR
+  bool rtsOff = false;       // RS: RTS is not raised
+  bool lineFeeds = false;    // LF: a line feed is sent after each CR
   bool parityCheck = false;  // PE
 };
 

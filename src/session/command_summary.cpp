@@ -13,24 +13,15 @@ constexpr int kLeft = 35;
 constexpr int kInner = 42;
 
 constexpr std::array<const char*, 19> kSummary = {
-    "      PgUp=Transmit  PgDn=Receive",
-    "      =n  Wmodem     =x  Xmodem",
-    "      =b  Binary     =p  Pacing",
-    " Shift-Tab  Change Temp Alt Keys",
-    " PrtSc=Prnt Scrn   ^PgUp=Printer Toggle",
-    " Alt-A  Alt 1-0 Dir   Alt-B  No Graphics",
-    " Alt-C  Clearscreen   Alt-D  Dial Dir",
-    " Alt-E  Echo Toggle   Alt-F  Defaults",
-    " Alt-G  Chg drv:\\dir  Alt-H  Hangup",
-    " Alt-J  F-Keys  or    Alt-K  F-Keys",
-    " Alt-M  Messages      Alt-N  Wmodem",
-    " Alt-O  Sound Toggle  Alt-P  Comm Param",
-    " Alt-Q  Redial Nmbr   Alt-R  Rename File",
-    " Alt-S  Screendump    Alt-V  View File",
-    " Alt-W  Width Alarm   Alt-X  Exit To DOS",
-    " Alt-Y  Delete File   Alt-Z  Elapsed Time",
-    "   [Ctrl + End]    Sustained Break",
-    "   [Ctrl + \xc2\xab--]    Text screen reset",
+    "      PgUp=Transmit  PgDn=Receive",        "      =n  Wmodem     =x  Xmodem",
+    "      =b  Binary     =p  Pacing",          " Shift-Tab  Change Temp Alt Keys",
+    " PrtSc=Prnt Scrn   ^PgUp=Printer Toggle",  " Alt-A  Alt 1-0 Dir   Alt-B  No Graphics",
+    " Alt-C  Clearscreen   Alt-D  Dial Dir",    " Alt-E  Echo Toggle   Alt-F  Defaults",
+    " Alt-G  Chg drv:\\dir  Alt-H  Hangup",     " Alt-J  F-Keys  or    Alt-K  F-Keys",
+    " Alt-M  Messages      Alt-N  Wmodem",      " Alt-O  Sound Toggle  Alt-P  Comm Param",
+    " Alt-Q  Redial Nmbr   Alt-R  Rename File", " Alt-S  Screendump    Alt-V  View File",
+    " Alt-W  Width Alarm   Alt-X  Exit To DOS", " Alt-Y  Delete File   Alt-Z  Elapsed Time",
+    "   [Ctrl + End]    Sustained Break",       "   [Ctrl + \xc2\xab--]    Text screen reset",
     "   [ Esc ]         Abort Transfers",
 };
 
@@ -50,8 +41,8 @@ void row(Session& s, int r, const std::string& text) {
 Next commandSummary(Session& s) {
   std::string bar = cp("│");
   row(s, 1, cp("╒") + repeat("═", kInner) + cp("╕"));
-  std::string title = " " + repeat("═", 6) + "\xff" + "ZEPH-LINK  COMMAND SUMMARY" + "\xff" +
-                      repeat("═", 6) + " ";
+  std::string title =
+      " " + repeat("═", 6) + "\xff" + "ZEPH-LINK  COMMAND SUMMARY" + "\xff" + repeat("═", 6) + " ";
   row(s, 2, bar + title + bar);
   row(s, 3, cp("├") + repeat("─", kInner) + cp("┤"));
   for (int i = 0; i < static_cast<int>(kSummary.size()); ++i) {

@@ -15,7 +15,9 @@ namespace {
 // Names the failure as a program error (12 characters with its blank).
 constexpr const char* kFallbackLabel = "PROGRAM ERR ";
 
-bool inWmodem(Location where) { return locationNumber(where) >= locationNumber(Location::Wmodem); }
+bool inWmodem(Location where) {
+  return locationNumber(where) >= locationNumber(Location::Wmodem);
+}
 
 bool beforeFunctionKeys(Location where) {
   return locationNumber(where) < locationNumber(Location::FunctionKeys);
@@ -78,29 +80,44 @@ void printerOff(Session& s) {
   s.state.statusText = std::string(kFallbackLabel) + numberString(n) + " occured at line number " +
                        numberString(locationNumber(where));
   highlightStatus(s);
-  throw ProgramExit{2, std::string(errorCodeMessage(code)) + " in line" +
-                           numberString(locationNumber(where))};
+  throw ProgramExit{
+      2, std::string(errorCodeMessage(code)) + " in line" + numberString(locationNumber(where))};
 }
 
 }  // namespace
 
 const char* errorCodeMessage(ErrorCode code) {
   switch (code) {
-    case ErrorCode::IllegalFunction: return "Illegal function call";
-    case ErrorCode::DeviceTimeout: return "Device timeout";
-    case ErrorCode::OutOfPaper: return "Out of paper";
-    case ErrorCode::BadFileNumber: return "Bad file number";
-    case ErrorCode::FileNotFound: return "File not found";
-    case ErrorCode::DeviceIoError: return "Device I/O error";
-    case ErrorCode::DiskFull: return "Disk full";
-    case ErrorCode::InputPastEnd: return "Input past end";
-    case ErrorCode::BadFileName: return "Bad file name";
-    case ErrorCode::TooManyFiles: return "Too many files";
-    case ErrorCode::DeviceUnavailable: return "Device unavailable";
-    case ErrorCode::CommBufferOverflow: return "Communication-buffer overflow";
-    case ErrorCode::WriteProtected: return "Disk write protected";
-    case ErrorCode::DiskNotReady: return "Disk not ready";
-    case ErrorCode::DiskMediaError: return "Disk-media error";
+    case ErrorCode::IllegalFunction:
+      return "Illegal function call";
+    case ErrorCode::DeviceTimeout:
+      return "Device timeout";
+    case ErrorCode::OutOfPaper:
+      return "Out of paper";
+    case ErrorCode::BadFileNumber:
+      return "Bad file number";
+    case ErrorCode::FileNotFound:
+      return "File not found";
+    case ErrorCode::DeviceIoError:
+      return "Device I/O error";
+    case ErrorCode::DiskFull:
+      return "Disk full";
+    case ErrorCode::InputPastEnd:
+      return "Input past end";
+    case ErrorCode::BadFileName:
+      return "Bad file name";
+    case ErrorCode::TooManyFiles:
+      return "Too many files";
+    case ErrorCode::DeviceUnavailable:
+      return "Device unavailable";
+    case ErrorCode::CommBufferOverflow:
+      return "Communication-buffer overflow";
+    case ErrorCode::WriteProtected:
+      return "Disk write protected";
+    case ErrorCode::DiskNotReady:
+      return "Disk not ready";
+    case ErrorCode::DiskMediaError:
+      return "Disk-media error";
   }
   return "Unprintable error";
 }

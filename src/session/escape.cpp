@@ -69,14 +69,30 @@ EscapeResult shortForm(Session& s, char last) {
   switch (last) {
     case '[':
       return EscapeResult::Continue;
-    case 'C': moveBy(s, 0, 1); break;
-    case 'D': moveBy(s, 0, -1); break;
-    case 'A': moveBy(s, -1, 0); break;
-    case 'B': moveBy(s, 1, 0); break;
-    case 'H': con.setCursor(1, 1); break;
-    case 'K': con.clearToEndOfLine(); break;
-    case 'Y': cursorPosition(s); break;
-    case 'I': s.serial.write("#IB1,CC,CW,SS6O\r"); break;
+    case 'C':
+      moveBy(s, 0, 1);
+      break;
+    case 'D':
+      moveBy(s, 0, -1);
+      break;
+    case 'A':
+      moveBy(s, -1, 0);
+      break;
+    case 'B':
+      moveBy(s, 1, 0);
+      break;
+    case 'H':
+      con.setCursor(1, 1);
+      break;
+    case 'K':
+      con.clearToEndOfLine();
+      break;
+    case 'Y':
+      cursorPosition(s);
+      break;
+    case 'I':
+      s.serial.write("#IB1,CC,CW,SS6O\r");
+      break;
     case 'j':
       con.clearScreen();
       afterClear(s);
@@ -116,7 +132,9 @@ void parseNumbers(EscapeMemory& m, std::string_view seq) {
   m.paramCount = n;
 }
 
-int param(const EscapeMemory& m, int i) { return i <= m.paramCount ? m.params[i - 1] : 0; }
+int param(const EscapeMemory& m, int i) {
+  return i <= m.paramCount ? m.params[i - 1] : 0;
+}
 
 void attributes(Session& s) {
   EscapeMemory& m = s.escape;
@@ -206,10 +224,18 @@ EscapeResult interpretEscape(Session& s, int position) {
   }
   if (seq.size() == 2) return shortForm(s, last);
   switch (position) {
-    case 1: moveBy(s, 0, 1); break;
-    case 2: moveBy(s, 0, -1); break;
-    case 3: moveBy(s, -1, 0); break;
-    case 4: moveBy(s, 1, 0); break;
+    case 1:
+      moveBy(s, 0, 1);
+      break;
+    case 2:
+      moveBy(s, 0, -1);
+      break;
+    case 3:
+      moveBy(s, -1, 0);
+      break;
+    case 4:
+      moveBy(s, 1, 0);
+      break;
     case 5:
       if (!s.state.soundOff) s.con.playMusic(std::string_view(seq).substr(2, seq.size() - 3));
       m.musicMode = false;

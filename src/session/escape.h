@@ -21,7 +21,7 @@ EscapeResult interpretEscape(Session& s, int position);
 // What escape interpretation remembers between sequences.
 struct EscapeMemory {
   bool musicMode = false;
-  std::vector<int> params;           // keeps its values between sequences
+  std::vector<int> params;  // keeps its values between sequences
   int paramCount = 0;
   int screenModeArgs[4] = {0, 0, 0, 0};
 };

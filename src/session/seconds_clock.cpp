@@ -33,8 +33,12 @@ std::string elapsedText(const Session& s) {
   return two(hours) + "." + two(minutes) + "." + two(secs) + " " + timeOfDayText(s) + " ";
 }
 
-std::string timeOfDayText(const Session& s) { return timeText(s.io.clock.timeOfDay()); }
+std::string timeOfDayText(const Session& s) {
+  return timeText(s.io.clock.timeOfDay());
+}
 
-std::string todayText(const Session& s) { return dateText(s.io.clock.date()); }
+std::string todayText(const Session& s) {
+  return dateText(s.io.clock.date());
+}
 
 }  // namespace zl

@@ -8,25 +8,41 @@ namespace zl {
 
 namespace {
 constexpr std::string_view kTemplate[kSettingCount][2] = {
-    {"Baud rate", "1200"},       {"Parity", "N"},
-    {"Data bits", "8"},          {"Stop bits", "1"},
-    {"Echo", "N"},               {"Messages", "N"},
-    {"Strip #1", "0"},           {"Replace #1", "0"},
-    {"Strip #2", "0"},           {"Replace #2", "0"},
-    {"Strip #3", "0"},           {"Replace #3", "0"},
-    {"Pacing p=", ""},           {"Default drive", ""},
-    {"Margin width", "70"},      {"Screendump file", "SCRNDUMP.ZLK"},
-    {"Redial delay", "30"},      {"Connect prompt", "CONNECT"},
-    {"Line 25 help", "N"},       {"Foreground", "7"},
-    {"Background", "0"},         {"High inten.", "15"},
-    {"Print port", "LPT1:"},     {"Print init.", ""},
-    {"Print width", "80"},       {"Comm. port", "COM1:"},
-    {"Comm. init.", ",CS,DS"},   {"Modem init.", ""},
+    {"Baud rate", "1200"},
+    {"Parity", "N"},
+    {"Data bits", "8"},
+    {"Stop bits", "1"},
+    {"Echo", "N"},
+    {"Messages", "N"},
+    {"Strip #1", "0"},
+    {"Replace #1", "0"},
+    {"Strip #2", "0"},
+    {"Replace #2", "0"},
+    {"Strip #3", "0"},
+    {"Replace #3", "0"},
+    {"Pacing p=", ""},
+    {"Default drive", ""},
+    {"Margin width", "70"},
+    {"Screendump file", "SCRNDUMP.ZLK"},
+    {"Redial delay", "30"},
+    {"Connect prompt", "CONNECT"},
+    {"Line 25 help", "N"},
+    {"Foreground", "7"},
+    {"Background", "0"},
+    {"High inten.", "15"},
+    {"Print port", "LPT1:"},
+    {"Print init.", ""},
+    {"Print width", "80"},
+    {"Comm. port", "COM1:"},
+    {"Comm. init.", ",CS,DS"},
+    {"Modem init.", ""},
     {"C/R subst.", "}"},
 };
 }  // namespace
 
-SessionSettings::SessionSettings() { loadTemplate(); }
+SessionSettings::SessionSettings() {
+  loadTemplate();
+}
 
 void SessionSettings::loadTemplate() {
   for (int i = 0; i < kSettingCount; ++i)

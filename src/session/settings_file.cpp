@@ -13,7 +13,9 @@ namespace {
 constexpr std::string_view kMarker = "INITIALIII";
 constexpr std::string_view kFileName = "ra-comm.def";
 
-std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string quoted(std::string_view text) {
+  return "\"" + std::string(text) + "\"";
+}
 
 // Items as the run-time's sequential INPUT reads them.
 class ItemReader {

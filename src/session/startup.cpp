@@ -71,9 +71,7 @@ void banner(Session& s) {
   for (std::size_t i = 0; i < kInner; ++i) bar += cp("═");
   const std::string side = cp("║");
   const std::string indent(8, ' ');
-  auto framed = [&](std::string_view text) {
-    return indent + side + centred(text, kInner) + side;
-  };
+  auto framed = [&](std::string_view text) { return indent + side + centred(text, kInner) + side; };
   std::string port = s.io.describePort ? s.io.describePort(s.derived.commPortName)
                                        : "Serial port " + s.derived.commPortName;
   std::size_t cut = port.find('\n');

@@ -29,7 +29,9 @@ Next afterKey(Session& s) {
   return Next::top();
 }
 
-bool interpreting(Session& s) { return !s.state.graphicsOff && s.serial.carrierDuringBurst(); }
+bool interpreting(Session& s) {
+  return !s.state.graphicsOff && s.serial.carrierDuringBurst();
+}
 
 // R9: collects escape sequences and remote screen commands. Returns false when
 // the character is ordinary text.

@@ -10,7 +10,9 @@ namespace zl {
 
 namespace {
 
-std::string framed(std::string_view text) { return cp("═══ ") + std::string(text) + cp(" ═══"); }
+std::string framed(std::string_view text) {
+  return cp("═══ ") + std::string(text) + cp(" ═══");
+}
 
 Next switchMessage(Session& s, bool on, std::string_view what) {
   s.con.writeLine(framed(std::string(what) + (on ? " On" : " Off")));
@@ -122,12 +124,8 @@ Next graphicsScreen(Session& s) {
 Next noticeBox(Session& s) {
   constexpr int kInner = 38;
   const std::string lines[] = {
-      "",
-      "  ZEPH-LINK " ZL_VERSION_TEXT " for Linux",
-      "  Serial line and modem terminal",
-      "",
-      "  Press Home for the command summary",
-      "",
+      "", "  ZEPH-LINK " ZL_VERSION_TEXT " for Linux", "  Serial line and modem terminal",
+      "", "  Press Home for the command summary",      "",
   };
   auto bar = [&](const char* left, const char* right) {
     std::string out = cp(left);

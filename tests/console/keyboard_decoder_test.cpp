@@ -49,6 +49,10 @@ const Case kCases[] = {
      "\xf0\x9f\x98\x80"
      "b",
      {ch('b')}},
+    {"overlong UTF-8 forms are no characters",
+     "\xe0\x80\x80\xc0\x80\xf0\x80\x80\x80"
+     "c",
+     {ch('c')}},
     {"broken UTF-8",
      "\xc3"
      "a\xff\x80"

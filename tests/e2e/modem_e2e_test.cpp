@@ -44,13 +44,17 @@ class ModemE2e : public ::testing::Test {
 TEST_F(ModemE2e, DataBothWaysThenEscapeAndHangUp) {
   dial();
   // Everything a terminal can type: printable text, control keys, a CP437 letter.
-  terminal->send("Hello\x01\x02\t\x7f" "é");
+  terminal->send(
+      "Hello\x01\x02\t\x7f"
+      "é");
   std::string expected = std::string("Hello\x01\x02\t\x08") + "\x82";
   ASSERT_TRUE(waitFor([&] { return server.received().size() >= expected.size(); }));
   EXPECT_EQ(server.received(), expected);
 
   // Every byte from 32 up reaches the screen as its CP437 glyph (interpretation off).
-  terminal->send("\x1b" "b");
+  terminal->send(
+      "\x1b"
+      "b");
   ASSERT_TRUE(waitFor([&] { return terminal->findRow("═══ Graphics Off ═══") != 0; }));
   std::string glyphs;
   for (int c = 32; c < 256; ++c) glyphs += static_cast<char>(c);
@@ -79,7 +83,9 @@ TEST_F(ModemE2e, ServerClosingGivesNoCarrier) {
 
 TEST_F(ModemE2e, HangupCommandClosesTheCall) {
   dial();
-  terminal->send("\x1b" "h");
+  terminal->send(
+      "\x1b"
+      "h");
   EXPECT_TRUE(waitFor([&] { return server.clientClosed(); }));
   EXPECT_TRUE(waitFor([&] { return terminal->findRow("═══ Hangup verified") != 0; }))
       << terminal->screenText();

@@ -70,7 +70,9 @@ TEST_F(Program, HomeAndAltEFromXtermAndTmuxSequences) {
   struct Case {
     const char* term;
     const char* home;
-  } cases[] = {{"xterm-256color", "\x1b[H"}, {"xterm", "\x1bOH"}, {"screen", "\x1b[1~"},
+  } cases[] = {{"xterm-256color", "\x1b[H"},
+               {"xterm", "\x1bOH"},
+               {"screen", "\x1b[1~"},
                {"tmux-256color", "\x1b[1~"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.term);
@@ -83,7 +85,9 @@ TEST_F(Program, HomeAndAltEFromXtermAndTmuxSequences) {
     int column = 1;
     for (unsigned char ch : before) column += (ch & 0xC0) != 0x80;
     EXPECT_EQ(column, 35);  // the box's left edge
-    terminal->send("\x1b" "e");
+    terminal->send(
+        "\x1b"
+        "e");
     EXPECT_TRUE(terminal->waitForText("═══ Echo On ═══")) << terminal->screenText();
     leave();
   }

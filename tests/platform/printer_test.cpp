@@ -3,8 +3,8 @@
 #include "platform/linux_printer.h"
 #include "platform/platform_error.h"
 #include "platform/printer_format.h"
-#include "support/fake_printer.h"
 #include "support/error_code_of.h"
+#include "support/fake_printer.h"
 #include "support/temp_dir.h"
 
 namespace zl {

@@ -9,9 +9,7 @@ namespace {
 
 class LineCommands : public ::testing::Test {
  protected:
-  void SetUp() override {
-    rig.startClean();
-  }
+  void SetUp() override { rig.startClean(); }
   // The reversed settings text after `label`, as shown.
   std::string settingsAfter(const char* label) {
     int r = rig.findRow(label);
@@ -116,8 +114,11 @@ TEST_F(LineCommands, HangupVerifiedOnOkOrZero) {
   struct Case {
     const char* answer;
     bool verified;
-  } cases[] = {{"\r\nOK\r\n", true}, {"0\r", true}, {"CONNECT 2400\r\n", true},
-               {"ERROR\r\n", false}, {"", false}};
+  } cases[] = {{"\r\nOK\r\n", true},
+               {"0\r", true},
+               {"CONNECT 2400\r\n", true},
+               {"ERROR\r\n", false},
+               {"", false}};
   for (const Case& c : cases) {
     rig.session.con.clearScreen();
     rig.wire.onWrite = [&](const std::string& bytes) {

@@ -4,9 +4,9 @@
 
 #include "serial/line_doubles.h"
 #include "serial/serial_port.h"
-#include "support/temp_dir.h"
 #include "serial/tty_device.h"
 #include "support/pty_pair.h"
+#include "support/temp_dir.h"
 
 namespace zl {
 namespace {

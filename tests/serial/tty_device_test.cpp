@@ -5,10 +5,10 @@
 
 #include <cstring>
 
-#include "support/temp_dir.h"
 #include "serial/tty_settings.h"
 #include "serial/tty_speed.h"
 #include "support/pty_pair.h"
+#include "support/temp_dir.h"
 
 namespace zl {
 namespace {

@@ -9,9 +9,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "support/temp_dir.h"
 #include "serial/tty_device.h"
 #include "support/pty_pair.h"
+#include "support/temp_dir.h"
 
 namespace zl {
 namespace {

@@ -11,9 +11,7 @@ namespace {
 
 class Keys : public ::testing::Test {
  protected:
-  void SetUp() override {
-    rig.startClean();
-  }
+  void SetUp() override { rig.startClean(); }
   static int code(const char* utf8) { return static_cast<unsigned char>(cp(utf8)[0]); }
   Rig rig;
 };

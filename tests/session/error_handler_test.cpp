@@ -95,7 +95,7 @@ TEST(PrinterSettings, ARefusedPrinterWidthIsSkippedAndApplyingGoesOn) {
   Rig rig;
   rig.writeFile("ra-comm.def", formatSettingsFile(stored));
   rig.start();
-  EXPECT_EQ(rig.printers.width("LPT1:"), 80);  // the step was left out
+  EXPECT_EQ(rig.printers.width("LPT1:"), 80);             // the step was left out
   EXPECT_EQ(rig.session.derived.modemInitLine, "ATZ\r");  // and the rest applied
   EXPECT_NE(rig.readFile("ZLK-ERR.DOC").find("Error # 5 occured in line 570"), std::string::npos);
   EXPECT_FALSE(rig.finished());

@@ -56,7 +56,9 @@ TEST_F(Escapes, SequencesFromTheLine) {
          EXPECT_EQ(r.cursorRow(), 1);
          EXPECT_EQ(r.cursorCol(), 1);
        }},
-      {"ESC [J resets the colours instead", "\x1b[31m\x1b[J" "a",
+      {"ESC [J resets the colours instead",
+       "\x1b[31m\x1b[J"
+       "a",
        [](Rig& r) {
          EXPECT_EQ(r.row(3), "a");
          EXPECT_EQ(r.fg(3, 1), 7);
@@ -67,8 +69,7 @@ TEST_F(Escapes, SequencesFromTheLine) {
          EXPECT_EQ(r.fg(3, 1), 9);
          EXPECT_EQ(r.bg(3, 1), 0);
        }},
-      {"ESC [44m a blue background", "\x1b[44mc",
-       [](Rig& r) { EXPECT_EQ(r.bg(3, 1), 1); }},
+      {"ESC [44m a blue background", "\x1b[44mc", [](Rig& r) { EXPECT_EQ(r.bg(3, 1), 1); }},
       {"ESC [5m blinks, ESC [0m ends it", "\x1b[5md\x1b[0me",
        [](Rig& r) {
          EXPECT_TRUE(r.blink(3, 1));
@@ -105,7 +106,14 @@ TEST_F(Escapes, SequencesFromTheLine) {
          EXPECT_EQ(r.cursorRow(), 24);
          EXPECT_EQ(r.cursorCol(), 1);
        }},
-      {"short cursor moves", "\x1b[10;10H\x1b" "A\x1b" "C\x1b" "C\x1b" "D\x1b" "B\x1b" "B",
+      {"short cursor moves",
+       "\x1b[10;10H\x1b"
+       "A\x1b"
+       "C\x1b"
+       "C\x1b"
+       "D\x1b"
+       "B\x1b"
+       "B",
        [](Rig& r) {
          EXPECT_EQ(r.cursorRow(), 11);
          EXPECT_EQ(r.cursorCol(), 11);
@@ -121,9 +129,10 @@ TEST_F(Escapes, SequencesFromTheLine) {
        [](Rig& r) { EXPECT_EQ(r.wire.takeSent(), "#IB1,CC,CW,SS6O\r"); }},
       {"ESC m and ESC l switch 40 and 80 columns", "\x1bm",
        [](Rig& r) { EXPECT_EQ(r.session.con.width(), 40); }},
-      {"^ starts a sequence too", "xyz^[[2J",
-       [](Rig& r) { EXPECT_EQ(r.row(3), ""); }},
-      {"DEL inside a sequence is dropped", "\x1b[3\x7f" "1mq",
+      {"^ starts a sequence too", "xyz^[[2J", [](Rig& r) { EXPECT_EQ(r.row(3), ""); }},
+      {"DEL inside a sequence is dropped",
+       "\x1b[3\x7f"
+       "1mq",
        [](Rig& r) { EXPECT_EQ(r.fg(1, 1) == 4 || r.fg(3, 1) == 4, true); }},
       {"collected characters are never shown one by one", "\x1b[12",
        [](Rig& r) {
@@ -286,9 +295,9 @@ TEST_F(Escapes, DrawingCommandsInAGraphicsMode) {
   feed("\x1b[1]");
   ASSERT_EQ(rig.session.con.mode(), 1);
   const Graphics& g = rig.session.con.screen().graphics();
-  feed("\x88\r5\r6\r\x9f\r");          // set a point, colour 3
+  feed("\x88\r5\r6\r\x9f\r");  // set a point, colour 3
   EXPECT_EQ(g.pixel(5, 6), 3);
-  feed("\x89\r5\r6\r\x9f\r");          // reset it
+  feed("\x89\r5\r6\r\x9f\r");  // reset it
   EXPECT_EQ(g.pixel(5, 6), 0);
   feed("\x8c\r10\r20\r-\r30\r20\r2\r\x9f\r");  // a line in colour 2
   EXPECT_EQ(g.pixel(10, 20), 2);

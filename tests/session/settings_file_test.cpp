@@ -70,11 +70,12 @@ TEST(SettingsFile, DamagedFiles) {
       {"extra line after the marker", good + "\"extra\",\"line\"\r\n", SettingsParse::Ok},
       {"unclosed quote", "\"INITIALIII\r\n", SettingsParse::ReadFailed},
       {"text after a closing quote", "\"INITIALIII\"x\r\n", SettingsParse::ReadFailed},
-      {"unquoted items with blanks", good.substr(0, good.find('\n') + 1) +
-                                         "  Baud rate , 2400 \r\n" +
-                                         good.substr(good.find("\"Parity")),
+      {"unquoted items with blanks",
+       good.substr(0, good.find('\n') + 1) + "  Baud rate , 2400 \r\n" +
+           good.substr(good.find("\"Parity")),
        SettingsParse::Ok},
-      {"LF line ends", [&] {
+      {"LF line ends",
+       [&] {
          std::string t = good;
          for (std::size_t p; (p = t.find("\r\n")) != std::string::npos;) t.erase(p, 1);
          return t;
@@ -97,9 +98,9 @@ TEST(SettingsValues, LeadingNumberOfText) {
     double value;
     int rounded;
   } cases[] = {
-      {"", 0, 0},      {"abc", 0, 0},    {"70", 70, 70},    {" 12x", 12, 12},
-      {"-1", -1, -1},  {"2.5", 2.5, 2},  {"3.5", 3.5, 4},   {".5", 0.5, 0},
-      {"1E2", 100, 100}, {"+7", 7, 7},   {"300", 300, 300}, {"1e", 1, 1},
+      {"", 0, 0},        {"abc", 0, 0},   {"70", 70, 70},    {" 12x", 12, 12},
+      {"-1", -1, -1},    {"2.5", 2.5, 2}, {"3.5", 3.5, 4},   {".5", 0.5, 0},
+      {"1E2", 100, 100}, {"+7", 7, 7},    {"300", 300, 300}, {"1e", 1, 1},
   };
   for (const Case& c : cases) {
     EXPECT_DOUBLE_EQ(textValue(c.text), c.value) << c.text;

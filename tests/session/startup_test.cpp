@@ -141,8 +141,7 @@ TEST(Startup, UnwritableDirectoryAsksForACorrectionAndGoesOn) {
   rig.files.failNext(FsOp::Open, "ra-comm.def", ErrorCode::WriteProtected);
   rig.files.failNext(FsOp::Open, "ra-comm.def", ErrorCode::WriteProtected);
   rig.start();
-  EXPECT_NE(rig.findRow("═══ Can't read/write file in the default drive."), 0)
-      << rig.screenText();
+  EXPECT_NE(rig.findRow("═══ Can't read/write file in the default drive."), 0) << rig.screenText();
   EXPECT_NE(rig.findRow("Correct and hit any key to resume.."), 0);
   EXPECT_TRUE(rig.wire.opens.empty());
   rig.typeAndRun(" ");

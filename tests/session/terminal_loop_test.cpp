@@ -80,9 +80,9 @@ TEST_F(Loop, FunctionKeysOfEveryShiftState) {
   struct Case {
     std::uint8_t scan;
     int index;
-  } cases[] = {{scan::kF1, 1},       {scan::kF1 + 9, 10},    {scan::kAltF1, 11},
-               {scan::kAltF1 + 9, 20}, {scan::kShiftF1, 21}, {scan::kShiftF1 + 9, 30},
-               {scan::kCtrlF1, 31},  {scan::kCtrlF1 + 9, 40}};
+  } cases[] = {{scan::kF1, 1},         {scan::kF1 + 9, 10},    {scan::kAltF1, 11},
+               {scan::kAltF1 + 9, 20}, {scan::kShiftF1, 21},   {scan::kShiftF1 + 9, 30},
+               {scan::kCtrlF1, 31},    {scan::kCtrlF1 + 9, 40}};
   for (const Case& c : cases) {
     rig.session.state.functionKeys[c.index - 1] = "K" + std::to_string(c.index);
     rig.pressAndRun(c.scan);
@@ -115,7 +115,10 @@ TEST_F(Loop, NulAndStripCharactersAreDroppedBeforeTheCapture) {
   st.stripCount = 2;
   st.stripChars = {"x", "\x07", "y"};
   rig.session.con.setCursor(10, 1);
-  rig.receive(std::string("ax\0b\x07" "cy", 7));
+  rig.receive(
+      std::string("ax\0b\x07"
+                  "cy",
+                  7));
   rig.run();
   EXPECT_EQ(rig.row(10), "abcy");
   EXPECT_EQ(rig.sound.bells(), 0);
@@ -147,12 +150,18 @@ TEST_F(Loop, EnqIsNeverShownButCapturedAndPrinted) {
   printerOn();
   captureTo("CAP.TXT");
   rig.session.con.setCursor(10, 1);
-  rig.receive("a\x05" "b\r");
+  rig.receive(
+      "a\x05"
+      "b\r");
   rig.run();
   EXPECT_EQ(rig.row(10), "ab");
   rig.session.capture.reset();
-  EXPECT_EQ(rig.readFile("CAP.TXT"), "a\x05" "b\r");
-  EXPECT_EQ(printed(), "a\x05" "b\r\n");
+  EXPECT_EQ(rig.readFile("CAP.TXT"),
+            "a\x05"
+            "b\r");
+  EXPECT_EQ(printed(),
+            "a\x05"
+            "b\r\n");
 }
 
 TEST_F(Loop, TypedBackspaceEditsThePrinterCopy) {

@@ -9,9 +9,7 @@ namespace {
 
 class Toggles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    rig.startClean();
-  }
+  void SetUp() override { rig.startClean(); }
   // The lines the command wrote, from row 1.
   std::string rows(int from, int to) {
     std::string out;
@@ -31,8 +29,8 @@ TEST_F(Toggles, SwitchesAndTheirMessages) {
     int bellsFirst;
   } cases[] = {
       {scan::kAltE, &SessionState::echoOn, "═══ Echo On ═══", "═══ Echo Off ═══", true, 1},
-      {scan::kAltM, &SessionState::messagesOn, "═══ Messages On ═══", "═══ Messages Off ═══",
-       true, 1},
+      {scan::kAltM, &SessionState::messagesOn, "═══ Messages On ═══", "═══ Messages Off ═══", true,
+       1},
       {scan::kAltB, &SessionState::graphicsOff, "═══ Graphics Off ═══", "═══ Graphics On ═══",
        false, 1},
       {scan::kAltO, &SessionState::soundOff, "═══ Sound Off ═══", "═══ Sound On ═══", false, 0},

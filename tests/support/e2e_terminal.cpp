@@ -15,7 +15,6 @@
 #include <cstdlib>
 #include <stdexcept>
 
-
 namespace zl::test {
 
 E2eTerminal::E2eTerminal(Options options) : options_(std::move(options)) {
@@ -34,7 +33,8 @@ E2eTerminal::E2eTerminal(Options options) : options_(std::move(options)) {
   vt_ = vterm_new(options_.rows, options_.cols);
   vterm_set_utf8(vt_, 1);
   vterm_output_set_callback(
-      vt_, [](const char* s, size_t len, void* user) {
+      vt_,
+      [](const char* s, size_t len, void* user) {
         static_cast<E2eTerminal*>(user)->send(std::string_view(s, len));
       },
       this);

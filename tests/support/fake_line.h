@@ -19,19 +19,21 @@ struct FakeWire {
   std::string sent;                   // everything the program sent
   ModemLines lines;                   // carrier present by default
   LineConfig config;
-  bool present = true;                // false: opening throws 68
+  bool present = true;  // false: opening throws 68
   bool open = false;
   bool dtr = false;
   bool rts = false;
   bool breakOn = false;
-  std::vector<OpenSpec> opens;        // every open, in order
-  std::vector<bool> breakChanges;     // every break on/off
+  std::vector<OpenSpec> opens;     // every open, in order
+  std::vector<bool> breakChanges;  // every break on/off
   std::optional<ErrorCode> failNextRead;
   std::optional<ErrorCode> failNextWrite;
   // Called with every write (a scripted peer, such as a modem's answer).
   std::function<void(const std::string&)> onWrite;
 
-  void receive(std::string_view bytes) { incoming.insert(incoming.end(), bytes.begin(), bytes.end()); }
+  void receive(std::string_view bytes) {
+    incoming.insert(incoming.end(), bytes.begin(), bytes.end());
+  }
   // What was sent since the last call.
   std::string takeSent();
 
@@ -55,7 +57,9 @@ class FakeLine final : public LineDevice {
 
   void preparePoll(PollSet&) override {}
   void afterPoll(const PollSet&) override {}
-  unsigned readyInput() const override { return wire_.incoming.empty() ? 0u : unsigned{kLineInput}; }
+  unsigned readyInput() const override {
+    return wire_.incoming.empty() ? 0u : unsigned{kLineInput};
+  }
 
  private:
   FakeWire& wire_;

@@ -18,8 +18,8 @@ LineSimProcess::LineSimProcess(const std::vector<std::string>& options) {
   std::vector<std::string> argv{ZL_TOOLS_DIR "/zl-linesim"};
   argv.insert(argv.end(), options.begin(), options.end());
   try {
-    process_.emplace(
-        argv, ChildStdio{.stdoutFd = out[1], .stderrFile = scratch_.at("linesim.err")});
+    process_.emplace(argv,
+                     ChildStdio{.stdoutFd = out[1], .stderrFile = scratch_.at("linesim.err")});
   } catch (...) {
     close(out[0]);
     close(out[1]);

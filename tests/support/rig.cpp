@@ -36,13 +36,20 @@ std::unique_ptr<LineDevice> RigLineOpener::open(const OpenSpec& spec) {
 Rig::Rig(RigLine line)
     : realFiles(dir.path(), driveMap(dir)),
       lines(wire, clock, dir.path(), line),
-      platform{clock, waiter, console, files, printers, lines,
+      platform{clock,
+               waiter,
+               console,
+               files,
+               printers,
+               lines,
                [](const std::string& port) { return "Test line on " + port; }},
       session(platform) {
   waiter.addSource(keys);
 }
 
-Rig::~Rig() { waiter.stop(); }
+Rig::~Rig() {
+  waiter.stop();
+}
 
 void Rig::start() {
   waiter.start([this] {

@@ -17,9 +17,13 @@ constexpr long kIdleSpinLimit = 100000;
 constexpr auto kHangLimit = std::chrono::seconds(60);
 }  // namespace
 
-VirtualWaiter::~VirtualWaiter() { stop(); }
+VirtualWaiter::~VirtualWaiter() {
+  stop();
+}
 
-void VirtualWaiter::addSource(EventSource& source) { sources_.push_back(&source); }
+void VirtualWaiter::addSource(EventSource& source) {
+  sources_.push_back(&source);
+}
 
 void VirtualWaiter::removeSource(EventSource& source) {
   sources_.erase(std::remove(sources_.begin(), sources_.end(), &source), sources_.end());
@@ -35,8 +39,7 @@ void VirtualWaiter::serve(int timeoutMs) {
   for (EventSource* s : std::vector<EventSource*>(sources_)) {
     PollSet set;
     s->preparePoll(set);
-    if (!set.fds().empty())
-      ::poll(set.fds().data(), set.fds().size(), timeoutMs);
+    if (!set.fds().empty()) ::poll(set.fds().data(), set.fds().size(), timeoutMs);
     s->afterPoll(set);
   }
 }

@@ -43,7 +43,9 @@ bool blocksArePrefixOf(const std::string& got, const std::string& want) {
 struct Size {
   std::size_t bytes;
 };
-void PrintTo(const Size& s, std::ostream* os) { *os << s.bytes << " bytes"; }
+void PrintTo(const Size& s, std::ostream* os) {
+  *os << s.bytes << " bytes";
+}
 const Size kSizes[] = {{0}, {1}, {127}, {128}, {129}, {(1u << 20) + 1000}};
 
 class FromSx : public ::testing::TestWithParam<Size> {};
