@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "console/cp437.h"
+#include "keys/function_key_file.h"
 #include "session/apply_settings.h"
 #include "session/settings_file.h"
 #include "support/rig.h"
@@ -179,6 +180,43 @@ TEST(Startup, ErrorLogEntryHasItsTwoLines) {
             "12-22-2026 10:00:00 Error # 24 occured in line 100 on C:\\ def=\r\n"
             " 248 120 47 128 0 3 80\r\n")
       << log;
+}
+
+}  // namespace
+}  // namespace zl::test
+
+namespace zl::test {
+namespace {
+
+TEST(Startup, FunctionKeysComeFromTheKeyFile) {
+  std::string file = keyHeaderRecord();
+  for (int i = 1; i <= 40; ++i) {
+    std::string text = i == 1 ? "ATZ" : i == 40 ? std::string(126, 'k') : i == 21 ? "two\rlines" : "";
+    file += keyRecord(text);
+  }
+  Rig rig;
+  rig.writeFile("ra-comm.key", file);
+  rig.start();
+  rig.wire.takeSent();
+  rig.pressAndRun(scan::kF1);
+  EXPECT_EQ(rig.wire.takeSent(), "ATZ\r");
+  rig.pressAndRun(scan::kCtrlF1 + 9);
+  EXPECT_EQ(rig.wire.takeSent(), std::string(126, 'k') + "\r");
+  rig.pressAndRun(scan::kShiftF1);
+  EXPECT_EQ(rig.wire.takeSent(), "two\rlines\r");
+  rig.pressAndRun(scan::kF1 + 1);
+  EXPECT_EQ(rig.wire.takeSent(), "");
+  EXPECT_EQ(rig.readFile("ra-comm.key"), file);  // a good file is left as it is
+}
+
+TEST(Startup, ForeignKeyFileIsRewrittenWithEmptyKeys) {
+  Rig rig;
+  rig.writeFile("ra-comm.key", std::string(300, 'x'));
+  rig.start();
+  std::string keys = rig.readFile("ra-comm.key");
+  ASSERT_GE(keys.size(), 41u * 128);
+  EXPECT_EQ(keys.substr(0, 10), "INITIALIII");
+  EXPECT_EQ(keys.substr(128, 128), keyRecord(""));
 }
 
 }  // namespace
