@@ -19,7 +19,7 @@
 set -eu
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
-build="${1:-$root/build}"
+build="$(cd "${1:-$root/build}" && pwd)"
 linesim="$build/zl-linesim"
 bytes="${ZL_BENCH_BYTES:-1048576}"
 PAIRS="${PAIRS:-sx:rx zephlink:rx sx:zephlink}"
