@@ -18,8 +18,8 @@ class TtyDevice final : public LineDevice {
   // Every byte written waits at most this long for the device to take it.
   static constexpr int kWriteCapMs = 10000;
 
-  // Opens the device of spec.port ("/dev/ttyS1:") with the line settings of
-  // the spec, DTR and (unless option RS) RTS raised. A missing, locked or busy
+  // Opens the device of spec.port ("/dev/pts/3:") with the speed and framing
+  // asked for, DTR and (unless option RS) RTS raised. A missing, locked or busy
   // device, or a path that is not a tty, throws PlatformError 68.
   explicit TtyDevice(const OpenSpec& spec,
                      const std::string& lockDirectory = UucpLock::kDefaultDirectory);

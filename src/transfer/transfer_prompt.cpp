@@ -166,7 +166,7 @@ std::optional<Next> promptOnce(Session& s, HandOver handOver) {
     if (st.fileSpec.find('=') != std::string::npos) break;
     if (!transmitting(s) || st.pacingSpec.empty() || st.pacingOffered)
       return openAndHandOver(s, handOver);
-    // Offer the pacing in force: the specification with the suffix, to edit.
+    // Offer the pacing in force: what was typed with the suffix, to edit.
     st.pacingOffered = true;
     *text = st.fileSpec + st.pacingSpec;
     s.con.setCursor(s.con.cursorRow() - 1, kSpecColumn);

@@ -17,7 +17,7 @@ TEST(OpenString, ParsesPortAndLine) {
   const GoodCase cases[] = {
       {"COM1:1200,N,8,1,CS,DS", "COM1:", {1200, 'N', 8, 1}},
       {"COM2:2400,E,7,1", "COM2:", {2400, 'E', 7, 1}},
-      {"/dev/ttyUSB0:115200,N,8,1", "/dev/ttyUSB0:", {115200, 'N', 8, 1}},
+      {"/dev/pts/7:115200,N,8,1", "/dev/pts/7:", {115200, 'N', 8, 1}},
       {"COM1:450,o,5,2", "COM1:", {450, 'O', 5, 2}},
       {"COM1:230400,M,6,1", "COM1:", {230400, 'M', 6, 1}},
       {"COM1:75,S,8", "COM1:", {75, 'S', 8, 2}},  // 2 stop bits at 75 and 110
@@ -86,8 +86,8 @@ TEST(OpenString, RejectsBadTextWithError64) {
 
 TEST(OpenString, PortDeviceDropsTheColon) {
   EXPECT_EQ(portDevice("COM1:"), "COM1");
-  EXPECT_EQ(portDevice("/dev/ttyS0:"), "/dev/ttyS0");
-  EXPECT_EQ(portDevice("/dev/ttyS0"), "/dev/ttyS0");
+  EXPECT_EQ(portDevice("/dev/pts/5:"), "/dev/pts/5");
+  EXPECT_EQ(portDevice("/dev/pts/5"), "/dev/pts/5");
 }
 
 }  // namespace

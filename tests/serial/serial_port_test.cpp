@@ -112,7 +112,7 @@ TEST_F(SerialPortTest, WritesBytesAndLines) {
 TEST_F(SerialPortTest, OpenClosesTheOldDeviceAndConfiguresTheNew) {
   line().receive("stale");
   port.bytesWaiting();
-  port.open("/dev/ttyS1:2400,E,7,1,RS");
+  port.open("/dev/pts/6:2400,E,7,1,RS");
   EXPECT_EQ(opener.openCount, 1);
   ASSERT_EQ(opener.opened.size(), 2u);
   EXPECT_TRUE(opener.opened.back().rtsOff);

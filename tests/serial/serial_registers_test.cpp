@@ -46,7 +46,7 @@ TEST_F(SerialRegistersTest, BaseAddressFollowsThePortName) {
   const std::pair<const char*, int> cases[] = {{"COM1:1200,N,8,1", 0x3F8},
                                                {"COM2:1200,N,8,1", 0x2F8},
                                                {"com1:1200,N,8,1", 0x2F8},
-                                               {"/dev/ttyUSB0:1200,N,8,1", 0x2F8}};
+                                               {"/dev/pts/7:1200,N,8,1", 0x2F8}};
   for (const auto& [text, expected] : cases) {
     SCOPED_TRACE(text);
     open(text);
