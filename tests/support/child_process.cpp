@@ -72,7 +72,7 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const ChildStdi
   args.push_back(nullptr);
   SpawnSetup setup(stdio);
   const int err =
-      posix_spawn(&pid_, args[0], &setup.actions, &setup.attributes, args.data(), environ);
+      posix_spawnp(&pid_, args[0], &setup.actions, &setup.attributes, args.data(), environ);
   if (err != 0) {
     pid_ = -1;
     throw std::runtime_error("cannot start " + argv[0] + ": " + std::strerror(err));

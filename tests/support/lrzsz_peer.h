@@ -10,14 +10,15 @@
 // of quiet, and freely once the peer has exited, so that its timeouts come
 // neither too soon for the peer nor only after long real waits.
 
-#include <sys/types.h>
-
 #include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "support/child_process.h"
+#include "support/linesim_process.h"
+#include "support/pty_pair.h"
 #include "support/rig.h"
 
 namespace zl::test {
@@ -47,10 +48,10 @@ class LrzszPeer {
   void reap();
 
   Rig& rig_;
-  int fd_ = -1;  // the rig's end of the line
-  pid_t peer_ = -1;
-  int pidFd_ = -1;  // readable once the peer has exited
-  pid_t linesim_ = -1;
+  std::optional<PtyPair> pty_;             // a fresh line: the rig holds its master
+  std::optional<LineSimProcess> linesim_;  // or the simulator: the rig holds side a
+  int fd_ = -1;                            // the rig's end of the line
+  std::optional<ChildProcess> peer_;
   std::optional<int> status_;
   bool lineClosed_ = false;
   std::string out_;  // sent by the program, not yet taken by the terminal
