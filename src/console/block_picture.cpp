@@ -2,29 +2,12 @@
 
 #include <array>
 
+#include "console/cp437.h"
 #include "console/pc_colours.h"
 
 namespace zl {
 
 namespace {
-
-void appendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 // Sub-blocks numbered left to right, top to bottom; bit n set when sub-block
 // n shows the foreground.
@@ -134,7 +117,7 @@ void renderBlocks(const Graphics& g, const GraphicsTarget& t, std::string& out) 
       }
       int bg = g.displayColour(back), fg = g.displayColour(fore);
       sgr.set(mask ? fg : -1, bg);
-      appendUtf8(out, t.sextants ? sextant(mask) : kQuadrants[mask]);
+      out += encodeUtf8(t.sextants ? sextant(mask) : kQuadrants[mask]);
     }
   }
   out += "\x1b[0m";

@@ -4,10 +4,17 @@
 // bit 6, divisor latch access bit 7.
 
 #include <cstdint>
+#include <string_view>
 
 #include "serial/open_string.h"
 
 namespace zl {
+
+// The base address of the adapter a port name stands for: exactly "COM1:" is
+// the first adapter's, any other name the second's.
+inline int registerBase(std::string_view portName) {
+  return portName == "COM1:" ? 0x3F8 : 0x2F8;
+}
 
 inline constexpr int kDivisorLow = 0;  // with DLAB set
 inline constexpr int kDivisorHigh = 1;

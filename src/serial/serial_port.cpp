@@ -31,7 +31,7 @@ void SerialPort::open(std::string_view openString) {
   try {
     device_->configure(spec.line);
     line_ = spec.line;
-    base_ = spec.port == "COM1:" ? 0x3F8 : 0x2F8;
+    base_ = registerBase(spec.port);
     lcr_ = framingBits(line_);
     divisor_ = divisorFor(line_.baud);
     rate450_ = false;

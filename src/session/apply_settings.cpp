@@ -1,6 +1,7 @@
 #include "session/apply_settings.h"
 
 #include "platform/platform_error.h"
+#include "serial/line_control.h"
 #include "serial/open_text.h"
 #include "session/error_handler.h"
 #include "session/session.h"
@@ -84,10 +85,10 @@ void applySettings(Session& s) {
   set.value(kConnectPrompt) = toUpper(set.value(kConnectPrompt));
 
   d.commPortName = set.value(kCommPort);
-  bool com1 = d.commPortName == "COM1:";
-  d.lsrPort = com1 ? 0x3FD : 0x2FD;
-  d.lcrPort = com1 ? 0x3FB : 0x2FB;
-  d.msrPort = com1 ? 0x3FE : 0x2FE;
+  int base = registerBase(d.commPortName);
+  d.lsrPort = base + kLineStatus;
+  d.lcrPort = base + kLineControl;
+  d.msrPort = base + kModemStatus;
 
   d.commInitText = set.value(kCommInit);
   d.defaultOpenString = openText(d.commPortName, s.state.comm.text(), d.commInitText);
