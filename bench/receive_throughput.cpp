@@ -20,6 +20,8 @@
 #include <string>
 #include <thread>
 
+#include "session/settings_file.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -82,21 +84,15 @@ struct Line {
   std::atomic<bool> stop{false};
 };
 
+// The settings file with the line on `port`, no margin alarm and no modem
+// options to wait for.
 std::string settingsFile(const std::string& port) {
-  const char* keys[] = {
-      "Baud rate",       "Parity",       "Data bits",      "Stop bits",     "Echo",
-      "Messages",        "Strip #1",     "Replace #1",     "Strip #2",      "Replace #2",
-      "Strip #3",        "Replace #3",   "Pacing p=",      "Default drive", "Margin width",
-      "Screendump file", "Redial delay", "Connect prompt", "Line 25 help",  "Foreground",
-      "Background",      "High inten.",  "Print port",     "Print init.",   "Print width",
-      "Comm. port",      "Comm. init.",  "Modem init.",    "C/R subst."};
-  std::string values[] = {"9600", "N",       "8", "1", "N", "N",  "0",     "0",
-                          "0",    "0",       "0", "0", "",  "",   "0",     "SCRNDUMP.ZLK",
-                          "30",   "CONNECT", "N", "7", "0", "15", "LPT1:", "",
-                          "80",   port,      "",  "",  "}"};
-  std::string out = "\"INITIALIII\"\r\n";
-  for (int i = 0; i < 29; ++i) out += "\"" + std::string(keys[i]) + "\",\"" + values[i] + "\"\r\n";
-  return out + "\"INITIALIII\"\r\n";
+  zl::SessionSettings settings;
+  settings.value(zl::kBaudRate) = "9600";
+  settings.value(zl::kMarginWidth) = "0";
+  settings.value(zl::kCommPort) = port;
+  settings.value(zl::kCommInit) = "";
+  return zl::formatSettingsFile(settings);
 }
 
 std::string text(bool coloured) {
