@@ -59,7 +59,6 @@ class Console {
   void tone(double hz, double tickCount);  // returns when done; 32767 Hz is a rest
   void playMusic(std::string_view text);
   void pauseTicks(double tickCount);  // a silent pause
-  const MusicState& musicState() const { return music_; }
 
   // Shows what changed (before a wait).
   void refresh(bool force);

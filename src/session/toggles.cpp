@@ -77,17 +77,6 @@ Next togglePrinter(Session& s) {
   return Next::top();
 }
 
-void restorePrinter(Session& s) {
-  s.printer.reset();
-  if (!s.state.printerOn) return;
-  try {
-    s.printer = s.io.printers.open(s.derived.printPortName);
-  } catch (const PlatformError& e) {
-    Resume r = handleError(s, e, Location::PrinterOn);
-    if (r != Resume::Skip && r != Resume::LoopTop) throw ResumeAt{r};
-  }
-}
-
 Next clearScreenCommand(Session& s) {
   s.con.writeText("\x0c");
   s.con.writeLine();

@@ -18,8 +18,4 @@ Next graphicsScreen(Session& s);
 Next noticeBox(Session& s);
 Next exitCommand(Session& s);
 
-// Closes the printer channel and, while printer copy is on, opens the
-// printer again.
-void restorePrinter(Session& s);
-
 }  // namespace zl
