@@ -30,6 +30,14 @@ std::string padded(const std::string& data, char fill) {
   return out;
 }
 
+// PgDn or PgUp with an XMODEM specification, run up to the start wait.
+void startXmodem(Rig& rig, std::uint8_t key, std::string_view spec) {
+  rig.press(key);
+  rig.type(spec);
+  rig.type("\r");
+  rig.run();
+}
+
 bool shows(const Rig& rig, std::string_view text) {
   return rig.findRow(text) != 0;
 }
@@ -57,9 +65,7 @@ TEST_P(FromSx, ArrivesWholeInBlocks) {
   Rig rig;
   rig.start();
   LrzszPeer sx(rig, {"sx", "-b", "in.bin"}, peerDir.path());
-  rig.press(scan::kPgDn);
-  rig.type("RX.BIN=X\r");
-  rig.run();
+  startXmodem(rig, scan::kPgDn, "RX.BIN=X");
   ASSERT_TRUE(sx.run([&] { return !rig.session.state.captureActive; }, kCap))
       << rig.screenText() << peerDir.read("lrzsz.log");
   EXPECT_EQ(sx.exitStatus(), 0) << peerDir.read("lrzsz.log");
@@ -76,9 +82,7 @@ TEST_P(ToRx, ArrivesWholeInBlocks) {
   Rig rig;
   rig.writeFile("TX.BIN", data);
   rig.start();
-  rig.press(scan::kPgUp);
-  rig.type("TX.BIN=X\r");
-  rig.run();
+  startXmodem(rig, scan::kPgUp, "TX.BIN=X");
   // rx takes a bare name in its own directory.
   LrzszPeer rx(rig, {"rx", "-b", "-t", "10", "out.bin"}, peerDir.path());
   ASSERT_TRUE(rx.run([&] { return !rig.session.state.transmitActive; }, kCap))
@@ -132,9 +136,7 @@ TEST_P(NoisyFromSx, CompletesOrCancels) {
   Rig rig;
   rig.start();
   LrzszPeer sx(rig, {"sx", "-b", "in.bin"}, peerDir.path(), lineSim(GetParam()));
-  rig.press(scan::kPgDn);
-  rig.type("RX.BIN=X\r");
-  rig.run();
+  startXmodem(rig, scan::kPgDn, "RX.BIN=X");
   ASSERT_TRUE(sx.run([&] { return !rig.session.state.captureActive; }, kCap, false))
       << rig.screenText();
   const std::string got = rig.readFile("RX.BIN");
@@ -157,9 +159,7 @@ TEST_P(NoisyToRx, CompletesOrCancels) {
   Rig rig;
   rig.writeFile("TX.BIN", data);
   rig.start();
-  rig.press(scan::kPgUp);
-  rig.type("TX.BIN=X\r");
-  rig.run();
+  startXmodem(rig, scan::kPgUp, "TX.BIN=X");
   // rx answers a bad frame only when its wait runs out: 1 s instead of 10.
   LrzszPeer rx(rig, {"rx", "-b", "-t", "10", "out.bin"}, peerDir.path(), lineSim(GetParam()));
   ASSERT_TRUE(rx.run([&] { return !rig.session.state.transmitActive; }, kCap, false))
