@@ -75,6 +75,7 @@ enum class Resume {
 };
 
 inline constexpr int kResumeCount = 18;
+static_assert(static_cast<int>(Resume::ViewLineCount) + 1 == kResumeCount);
 
 class ResumeSet {
  public:

@@ -98,13 +98,6 @@ TEST_F(Failures, UnknownFailureShowsTheFallbackReportAndEnds) {
   EXPECT_EQ(rig.exitMessage(), "Disk-media error in line 100");
 }
 
-TEST_F(Failures, NoLogEntryWhenTheCrSubstituteIsAnExclamationMark) {
-  rig.session.derived.crSubstChar = "!";
-  rig.wire.failNextWrite = ErrorCode::DeviceTimeout;
-  rig.typeAndRun("a");
-  EXPECT_FALSE(rig.fileExists("ZLK-ERR.DOC"));
-}
-
 TEST_F(Failures, AFailingLogIsIgnored) {
   rig.files.failEvery(FsOp::Open, "ZLK-ERR.DOC", ErrorCode::WriteProtected);
   rig.wire.failNextWrite = ErrorCode::DeviceTimeout;
@@ -133,6 +126,18 @@ TEST(PrinterSettings, ARefusedPrinterWidthIsSkippedAndApplyingGoesOn) {
   EXPECT_EQ(rig.session.derived.modemInitLine, "ATZ\r");  // and the rest applied
   EXPECT_NE(rig.readFile("ZLK-ERR.DOC").find("Error # 5 occured in line 570"), std::string::npos);
   EXPECT_FALSE(rig.finished());
+}
+
+TEST(ErrorLog, NoEntryWhenTheCrSubstituteIsAnExclamationMark) {
+  SessionSettings stored;
+  stored.value(kCrSubst) = "!";
+  Rig rig;
+  rig.writeFile("ra-comm.def", formatSettingsFile(stored));
+  rig.start();
+  rig.wire.failNextWrite = ErrorCode::DeviceTimeout;
+  rig.typeAndRun("a");
+  EXPECT_NE(rig.findRow("<<TIMEOUT>><<CHECK MODEM>>"), 0);
+  EXPECT_FALSE(rig.fileExists("ZLK-ERR.DOC"));
 }
 
 TEST(SettingsQuotes, ADoubleQuoteInAValueCannotDestroyTheFile) {
