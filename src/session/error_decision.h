@@ -117,7 +117,7 @@ struct ErrorDecision {
   Location where;
   bool log = false;  // append the two-line entry to the error log first
   std::vector<ErrorEffect> effects;
-  std::variant<Resume, ProgramEnd> then = Resume::LoopTop;
+  std::variant<Resume, ProgramEnd> then;
 };
 
 ErrorDecision decideError(ErrorCode code, Location where, const ErrorFacts& facts);
