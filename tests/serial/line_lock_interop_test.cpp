@@ -50,6 +50,18 @@ struct Names {
 };
 const Names kNames[] = {{false, false}, {true, false}, {false, true}, {true, true}};
 
+// The tools of the table that are installed; a missing one fails the test.
+std::vector<Tool> installedTools() {
+  std::vector<Tool> tools;
+  for (const Tool& tool : kTools) {
+    if (LineTool::installed(tool.program))
+      tools.push_back(tool);
+    else
+      ADD_FAILURE() << tool.program << " is not installed (scripts/deps.sh)";
+  }
+  return tools;
+}
+
 class LineLockInterop : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -80,11 +92,7 @@ class LineLockInterop : public ::testing::Test {
 };
 
 TEST_F(LineLockInterop, EachToolIsRefusedWhileTheProgramHoldsTheLine) {
-  for (const Tool& tool : kTools) {
-    if (!LineTool::installed(tool.program)) {
-      ADD_FAILURE() << tool.program << " is not installed (scripts/deps.sh)";
-      continue;
-    }
+  for (const Tool& tool : installedTools()) {
     for (Names names : kNames) {
       // A program that looks only for the lock file of its own name for the
       // line cannot see us through a link we were never told of.
@@ -100,11 +108,7 @@ TEST_F(LineLockInterop, EachToolIsRefusedWhileTheProgramHoldsTheLine) {
 }
 
 TEST_F(LineLockInterop, TheProgramIsRefusedWhileEachToolHoldsTheLine) {
-  for (const Tool& tool : kTools) {
-    if (!LineTool::installed(tool.program)) {
-      ADD_FAILURE() << tool.program << " is not installed (scripts/deps.sh)";
-      continue;
-    }
+  for (const Tool& tool : installedTools()) {
     for (Names names : kNames) {
       SCOPED_TRACE(traceFor(tool, names));
       LineTool other(tool.argv(name(names.toolByLink)), home.path());
