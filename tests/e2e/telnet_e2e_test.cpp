@@ -1,11 +1,15 @@
-// The real binary's built-in modem calling Debian's telnetd on 127.0.0.1:
-// the host learns the terminal type and the window size.
+// The real binary's built-in modem calling a telnet host on 127.0.0.1:
+// Debian's telnetd learns the terminal type and the window size, and a
+// hostile host cannot take the call over.
 
 #include <gtest/gtest.h>
+#include <poll.h>
 
 #include <stdexcept>
 
+#include "serial/modem/telnet_codec.h"
 #include "support/e2e_terminal.h"
+#include "support/loopback_server.h"
 #include "support/telnetd_host.h"
 #include "support/temp_dir.h"
 
@@ -48,6 +52,34 @@ TEST_F(TelnetE2e, HostOnPort23LearnsTerminalTypeAndSize) {
     GTEST_SKIP() << e.what();
   }
   callAndAsk(*host);
+}
+
+// A hostile host: a storm of option changes, then a subnegotiation that never
+// ends. Each change is answered once, and the text after the bound shows.
+TEST_F(TelnetE2e, IacStormAndEndlessSubnegotiationLeaveTheCallUsable) {
+  LoopbackServer server;
+  auto waitFor = [&](const std::function<bool()>& done) {
+    return terminal->waitFor([&] {
+      PollSet set;
+      server.preparePoll(set);
+      ::poll(set.fds().data(), set.fds().size(), 0);
+      server.afterPoll(set);
+      return done();
+    });
+  };
+  terminal->send("ATDT 127.0.0.1:" + std::to_string(server.port()) + "\r");
+  ASSERT_TRUE(waitFor([&] { return server.hasClient(); }));
+  const std::string willEcho = "\xff\xfb\x01", wontEcho = "\xff\xfc\x01";
+  std::string storm = "\xff\xfd\x18";  // DO TTYPE: the call turns to telnet
+  for (int i = 0; i < 10000; ++i) storm += willEcho + wontEcho;
+  server.send(storm + "\xff\xfa" + std::string(TelnetCodec::kMaxSubnegotiation, 'z') +
+              "\r\nstill here\r\n");
+  EXPECT_TRUE(waitFor([&] { return terminal->findRow("still here") != 0; }))
+      << terminal->screenText();
+  std::string answers = TelnetCodec().start() + "\xff\xfb\x18";
+  for (int i = 0; i < 10000; ++i) answers += "\xff\xfd\x01\xff\xfe\x01";
+  EXPECT_TRUE(waitFor([&] { return server.received().size() >= answers.size(); }));
+  EXPECT_EQ(server.received(), answers);
 }
 
 }  // namespace
