@@ -79,12 +79,13 @@ void Console::writeText(std::string_view text) {
         clearScreen();
         break;
       case 9: {
+        // Blanks up to the next tab stop (9, 17, 25, ...), at least one. The
+        // run ends at the last column: row 25 keeps the cursor there instead
+        // of wrapping, so waiting for the cursor to move on would never end.
         wrapIfPending();
         int col = screen_.cursorCol();
-        int stop = ((col - 1) / 8 + 1) * 8 + 1;
-        do {
-          putGlyph(' ');
-        } while (!wrapPending_ && screen_.cursorCol() < stop);
+        int stop = std::min((col - 1) / 8 * 8 + 9, screen_.width() + 1);
+        for (int n = stop - col; n > 0; --n) putGlyph(' ');
         break;
       }
       default:
