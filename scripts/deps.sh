@@ -1,8 +1,8 @@
 #!/bin/sh
 # Installs the Debian packages that building and testing need, when they are missing.
 set -e
-want="cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev \
-libvterm-dev libsixel-dev lrzsz picocom minicom tio tmux inetutils-telnetd pkg-config"
+want="cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev libvterm-dev \
+libsixel-dev lrzsz picocom minicom tio tmux inetutils-telnetd pkg-config clang-tidy"
 missing=""
 for p in $want; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing="$missing $p"
