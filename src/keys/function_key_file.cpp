@@ -3,40 +3,32 @@
 #include <algorithm>
 
 #include "platform/file_system.h"
+#include "platform/record_fields.h"
 #include "session/session.h"
 
 namespace zl {
 
-namespace {
-constexpr std::string_view kMarker = "INITIALIII";
-}
-
 std::string keyHeaderRecord() {
-  std::string r(kMarker);
-  r.resize(kKeyRecordSize, ' ');
+  std::string r(kKeyRecordSize, ' ');
+  putLeft(r, 0, kKeyRecordSize, frameMarker);
   return r;
 }
 
 std::string keyRecord(std::string_view text) {
-  std::string r(text.substr(0, kKeyTextWidth));
-  std::size_t length = r.size();
-  r.resize(kKeyTextWidth, ' ');
-  r += static_cast<char>(length & 0xFF);
-  r += static_cast<char>((length >> 8) & 0xFF);
+  std::string r(kKeyRecordSize, ' ');
+  putLeft(r, 0, kKeyTextWidth, text);
+  writeInt16(r, kKeyTextWidth, static_cast<int>(std::min(text.size(), kKeyTextWidth)));
   return r;
 }
 
 std::string keyRecordText(std::string_view record) {
-  if (record.size() < kKeyRecordSize) return {};
-  auto lo = static_cast<unsigned char>(record[126]);
-  auto hi = static_cast<unsigned char>(record[127]);
-  int length = static_cast<std::int16_t>(lo | (hi << 8));
+  int length = readInt16(record, kKeyTextWidth);
   if (length <= 0) return {};
-  return std::string(record.substr(0, std::min<std::size_t>(length, kKeyTextWidth)));
+  return std::string(fieldText(record, 0, std::min<std::size_t>(length, kKeyTextWidth)));
 }
 
 bool isKeyHeader(std::string_view record) {
-  return record.substr(0, kMarker.size()) == kMarker;
+  return hasFrameMarker(record);
 }
 
 void initKeyFile(File& file) {

@@ -2,59 +2,12 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 namespace zl::test {
-
-LineSimProcess::LineSimProcess(const std::vector<std::string>& options) {
-  int out[2];
-  if (pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-  std::vector<std::string> argv{ZL_TOOLS_DIR "/zl-linesim"};
-  argv.insert(argv.end(), options.begin(), options.end());
-  try {
-    process_.emplace(argv,
-                     ChildStdio{.stdoutFd = out[1], .stderrFile = scratch_.at("linesim.err")});
-  } catch (...) {
-    close(out[0]);
-    close(out[1]);
-    throw;
-  }
-  close(out[1]);
-  std::string text;
-  char buf[256];
-  pollfd p{out[0], POLLIN, 0};
-  while (std::count(text.begin(), text.end(), '\n') < 2 && poll(&p, 1, 10'000) > 0) {
-    const ssize_t n = read(out[0], buf, sizeof buf);
-    if (n <= 0) break;
-    text.append(buf, static_cast<std::size_t>(n));
-  }
-  close(out[0]);
-  std::istringstream lines(text);
-  if (!std::getline(lines, pathA_) || !std::getline(lines, pathB_)) {
-    throw std::runtime_error("zl-linesim printed no paths: " + text);
-  }
-}
-
-LineSimProcess::~LineSimProcess() {
-  end();
-}
-
-void LineSimProcess::end() {
-  process_->signal(SIGTERM);
-  process_->waitExit(std::chrono::seconds(10));
-}
-
-std::string LineSimProcess::stop() {
-  end();
-  std::ifstream err(scratch_.at("linesim.err"));
-  return std::string(std::istreambuf_iterator<char>(err), {});
-}
 
 int openPeer(const std::string& path) {
   const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);

@@ -9,37 +9,28 @@
 #include <string_view>
 #include <vector>
 
-#include "support/child_process.h"
-#include "support/temp_dir.h"
+#include "support/tool_process.h"
 
 namespace zl::test {
 
 class LineSimProcess {
  public:
   // Starts the tool and reads the two paths it prints. Throws
-  // std::runtime_error when it does not print them.
-  explicit LineSimProcess(const std::vector<std::string>& options = {});
-  // Ends it as stop() does, so that a terminal given with --a or --b gets its
-  // settings back.
-  ~LineSimProcess();
-  LineSimProcess(const LineSimProcess&) = delete;
-  LineSimProcess& operator=(const LineSimProcess&) = delete;
+  // std::runtime_error when it does not print them. Its end, as stop() does,
+  // gives a terminal given with --a or --b its settings back.
+  explicit LineSimProcess(const std::vector<std::string>& options = {})
+      : tool_("zl-linesim", options, 2) {}
 
-  const std::string& pathA() const { return pathA_; }
-  const std::string& pathB() const { return pathB_; }
+  const std::string& pathA() const { return tool_.lines()[0]; }
+  const std::string& pathB() const { return tool_.lines()[1]; }
   // Ends the tool with SIGTERM and returns what it wrote on stderr (a line
   // of byte and fault counts for each direction).
-  std::string stop();
+  std::string stop() { return tool_.stop(); }
   // Waits for the tool to end by itself (see --exit-on-hangup).
-  std::optional<int> waitExit(std::chrono::milliseconds cap) { return process_->waitExit(cap); }
+  std::optional<int> waitExit(std::chrono::milliseconds cap) { return tool_.waitExit(cap); }
 
  private:
-  void end();
-
-  TempDir scratch_;
-  std::optional<ChildProcess> process_;
-  std::string pathA_;
-  std::string pathB_;
+  ToolProcess tool_;
 };
 
 // Opens a terminal path for a test to play a peer: read-write, not as the
