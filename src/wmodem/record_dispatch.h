@@ -27,11 +27,11 @@ struct Notice {
   // An empty line first, then the text at row 24, column 1, without a line
   // end; otherwise the text where the cursor stands, with a line end.
   bool atRow24 = false;
-  std::string text;
+  std::string text{};
 };
 
 struct Handling {
-  std::optional<Notice> notice;
+  std::optional<Notice> notice{};
   bool showMessage = false;  // show the StatusRecord's text as received
   WmodemStep step = WmodemStep::kGoOn;
 };

@@ -47,10 +47,10 @@ inline constexpr std::size_t kMessageWidth = 80;
 // blanks to its width or cuts it; reading gives the full-width texts.
 struct FileInfoRecord {
   char direction = ' ';  // 'S': the writer sends the file, 'R': it wants it
-  std::string blockSize;
-  std::string firstBlock;
-  std::string blockCount;  // 0: up to the end of the file
-  std::string fileName;
+  std::string blockSize{};
+  std::string firstBlock{};
+  std::string blockCount{};  // 0: up to the end of the file
+  std::string fileName{};
   char errorDetection = 'Y';  // 'Y': checksums are verified
   bool operator==(const FileInfoRecord&) const = default;
 };
