@@ -24,7 +24,8 @@ std::int64_t largestFile(int blockSize) {
 
 std::optional<std::string> blockRefusal(std::int64_t fileLength, int blockSize, int firstBlock,
                                         int blockCount, bool sending) {
-  if (blockSize < 1) return "Blksize=" + std::to_string(blockSize) + " cannot be used.";
+  if (blockSize < 1 || blockSize > kLargestBlockSize)
+    return "Blksize=" + std::to_string(blockSize) + " cannot be used.";
   if (firstBlock < 1 || firstBlock > kLargestBlockNumber)
     return "Blocks are numbered 1 to 32767: no block " + std::to_string(firstBlock) + ".";
   if (!sending) return std::nullopt;

@@ -11,6 +11,9 @@
 namespace zl {
 
 inline constexpr int kLargestBlockNumber = 32767;
+// Block sizes are 16-bit too; a larger one read from a peer's record would
+// only make the record buffer huge.
+inline constexpr int kLargestBlockSize = 32767;
 
 // The blocks of one transfer, as its start works them out.
 struct BlockRange {
@@ -34,8 +37,8 @@ std::int64_t largestFile(int blockSize);
 
 // Why a transfer cannot start, as a text for both users (it fits a
 // StatusRecord's message), or nothing when it can: the block size and the
-// first block must be at least 1, and on the sending side no block may get a
-// number above 32767.
+// first block must lie in 1..32767, and on the sending side no block may get
+// a number above 32767.
 std::optional<std::string> blockRefusal(std::int64_t fileLength, int blockSize, int firstBlock,
                                         int blockCount, bool sending);
 

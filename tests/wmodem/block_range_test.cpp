@@ -55,6 +55,7 @@ TEST(WmodemBlocks, RefusesBlockNumbersTheLineCannotCarry) {
       {"block size 0", 1000, 0, 1, 0, true, "Blksize=0 cannot be used."},
       {"receiving knows no file length", largest * 2, 512, 1, 0, false, nullptr},
       {"receiving with block size 0", 0, 0, 1, 0, false, "Blksize=0 cannot be used."},
+      {"a block size past 16 bits", 0, 32768, 1, 0, false, "Blksize=32768 cannot be used."},
   };
   for (const Case& c : cases) {
     const auto refusal = blockRefusal(c.length, c.blockSize, c.firstBlock, c.blockCount, c.sending);
