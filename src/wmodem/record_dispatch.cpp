@@ -1,5 +1,8 @@
 #include "wmodem/record_dispatch.h"
 
+#include <string>
+#include <utility>
+
 #include "console/number_text.h"
 
 namespace zl {

@@ -13,11 +13,11 @@ namespace zl {
 
 enum class WmodemStep {
   kGoOn,           // carry on: read on, or send the next block
-  kEscCancel,      // the Esc path: send "ESC", leave WMODEM
+  kEscCancel,      // the Esc path: send "ESC", leave WMODEM, the file left open
   kEndCancel,      // the End path: send "CAN", close the file, leave WMODEM
   kStartTransfer,  // a FileInfoRecord: take its fields and start that transfer
   kReceiveBlock,   // a DataRecord while this side receives
-  kLeave,          // "ESC" received: leave WMODEM at once, with no answer
+  kLeave,          // "ESC" received: leave WMODEM at once, no answer, the file left open
   kFileEnded,      // "CAN" or "CON" received: close the transfer file, next entry
   kPause,          // "PAU" received: wait, keys unread, until any byte is waiting
   kBlocksSent,     // "DON" received: ask for missing blocks, or confirm with "CON"
