@@ -38,6 +38,11 @@ Handling handleRecord(RecordKind kind, const RecordBuffer& buffer, char directio
     case RecordKind::kStatus:
       handling.showMessage = true;
       handling.step = stepFor(controlWordOf(buffer.statusRecord().controlWord));
+      // Only a receiving side has a file to finish: the end-of-file handling
+      // on any other would put an end-of-file mark into a file it did not
+      // receive, such as the one it is sending.
+      if (handling.step == WmodemStep::kBlocksSent && direction != 'R')
+        handling.step = WmodemStep::kGoOn;
       break;
     case RecordKind::kData:
       if (direction == 'R') {

@@ -216,6 +216,11 @@ TEST_F(WmodemReader, ControlWords) {
     EXPECT_TRUE(h.showMessage) << c.word;
     EXPECT_FALSE(h.notice) << c.word;
   }
+  // A side that is not receiving has no file to finish.
+  for (char notReceiving : {'S', '?'}) {
+    direction = notReceiving;
+    EXPECT_EQ(feedOne(statusRecord(ControlWord::kDon, "")).step, WmodemStep::kGoOn);
+  }
   for (const ControlWordText& entry : kControlWords)
     EXPECT_EQ(controlWordOf(wireText(entry.word)), entry.word) << entry.text;
   EXPECT_EQ(bufferFullText(80), "My buffer is 80% full.  Please wait.");
