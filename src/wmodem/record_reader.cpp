@@ -1,0 +1,60 @@
+#include "wmodem/record_reader.h"
+
+namespace zl {
+
+namespace {
+
+constexpr char kEsc = 27;
+// The invalid type byte of a run that cancels the exchange; later ones are
+// only reported.
+constexpr int kCancellingInvalidType = 5;
+
+}  // namespace
+
+ReaderEvent RecordReader::feed(char byte, double& byteCounter, int& invalidTypeCount) {
+  const auto code = static_cast<std::uint8_t>(byte);
+  switch (state_) {
+    case State::kHunting:
+      if (code == kFlagByte) {
+        accumulator_.assign(1, byte);
+        state_ = State::kTypeByte;
+        return {};
+      }
+      if (byte == kEsc && byteCounter == 0) return {.kind = ReaderEventKind::kEscape};
+      byteCounter += 1;
+      return {};
+
+    case State::kTypeByte:
+      if (const auto kind = recordKindOf(code)) {
+        kind_ = *kind;
+        accumulator_ += byte;
+        state_ = State::kCollecting;
+        return {};
+      }
+      reset();
+      byteCounter += 1;
+      ++invalidTypeCount;
+      return {.kind = ReaderEventKind::kInvalidType,
+              .typeByte = code,
+              .cancels = invalidTypeCount == kCancellingInvalidType};
+
+    case State::kCollecting: {
+      accumulator_ += byte;
+      const std::size_t length = recordLength(kind_, buffer_.blockSize());
+      if (accumulator_.size() < length) return {};
+      buffer_.store(std::string_view(accumulator_).substr(0, length));
+      byteCounter += static_cast<double>(length);
+      const RecordKind kind = kind_;
+      reset();
+      return {.kind = ReaderEventKind::kRecord, .record = kind};
+    }
+  }
+  return {};
+}
+
+void RecordReader::reset() {
+  state_ = State::kHunting;
+  accumulator_.clear();
+}
+
+}  // namespace zl
