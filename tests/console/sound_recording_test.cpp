@@ -137,7 +137,9 @@ TEST_F(SoundRecording, BackgroundMusicComesOutNoteByNoteWithItsLengths) {
     SCOPED_TRACE(testing::Message() << "stretch " << i + 1);
     EXPECT_EQ(r[i + 1].sounding, expected[i].sounding);
     EXPECT_NEAR(r[i + 1].ms(), expected[i].ms(), 0.5);
-    if (expected[i].sounding) EXPECT_NEAR(r[i + 1].hz(), expected[i].hz(), expected[i].hz() * 0.02);
+    if (expected[i].sounding) {
+      EXPECT_NEAR(r[i + 1].hz(), expected[i].hz(), expected[i].hz() * 0.02);
+    }
   }
 }
 

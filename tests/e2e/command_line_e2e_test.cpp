@@ -66,9 +66,14 @@ TEST(CommandLine, AnswersHelpAndVersionAndRefusesEverythingElse) {
     EXPECT_EQ(r.status, c.status);
     for (const std::string& text : c.outHas) EXPECT_NE(r.out.find(text), std::string::npos) << text;
     for (const std::string& text : c.errHas) EXPECT_NE(r.err.find(text), std::string::npos) << text;
-    if (c.outHas.empty()) EXPECT_EQ(r.out, "");
-    if (c.errHas.empty()) EXPECT_EQ(r.err, "");
-    if (!c.errHas.empty()) EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
+    if (c.outHas.empty()) {
+      EXPECT_EQ(r.out, "");
+    }
+    if (c.errHas.empty()) {
+      EXPECT_EQ(r.err, "");
+    } else {
+      EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
+    }
     EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << "the program wrote its files";
   }
 }
