@@ -205,14 +205,21 @@ void AlsaOutput::afterWriting() {
   }
   phase_ = Phase::Draining;
   snd_pcm_sframes_t delay = 0;
-  if (snd_pcm_delay(pcm_, &delay) < 0) delay = 0;
+  if (snd_pcm_delay(pcm_, &delay) < 0 || delay < 0) delay = 0;
+  drainDelay_ = delay;
   timer_ = clock_.monotonic() + framesToTime(delay) + kDrainMargin;
 }
 
+// The device still plays while its count of frames to be heard goes down.
+// Plugins of sound servers count their own latency in it and hold it after
+// the end, and a stalled server never lowers it: both count as done.
 void AlsaOutput::checkDrained() {
   snd_pcm_sframes_t delay = 0;
-  if (snd_pcm_state(pcm_) == SND_PCM_STATE_RUNNING && snd_pcm_delay(pcm_, &delay) == 0 &&
-      delay > 0) {
+  bool playing = snd_pcm_avail_update(pcm_) >= 0 &&  // brings the state up to date
+                 snd_pcm_state(pcm_) == SND_PCM_STATE_RUNNING && snd_pcm_delay(pcm_, &delay) == 0 &&
+                 delay > 0 && delay < drainDelay_;
+  if (playing) {
+    drainDelay_ = delay;
     timer_ = clock_.monotonic() + framesToTime(delay) + kDrainMargin;
     return;
   }

@@ -83,6 +83,7 @@ class AlsaOutput final : public EventSource {
   Phase phase_ = Phase::Closed;
   bool needsStart_ = true;  // the next write begins a run (after open, stop or underrun)
   std::optional<Duration> timer_;
+  long drainDelay_ = 0;  // the device's count of frames to be heard at the last look
   std::optional<Duration> retryAt_;
   ToneQueue queue_{kRate};
   std::vector<std::int16_t>
