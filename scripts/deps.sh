@@ -1,11 +1,11 @@
 #!/bin/sh
 # Installs the Debian packages that are missing for one purpose:
 #   deps.sh run    what building and running zephlink need
-#   deps.sh test   that, and the tools of the tests and benchmarks
+#   deps.sh test   that, and the tools of the tests, the benchmarks and code_metrics.sh
 set -e
 run="cmake ninja-build g++ pkg-config libasound2-dev libsixel-dev"
 test="$run clang libclang-rt-14-dev libgtest-dev libgmock-dev libvterm-dev \
-lrzsz picocom tmux inetutils-telnetd man-db groff-base"
+lrzsz picocom minicom tio tmux inetutils-telnetd man-db groff-base clang-tidy"
 case "$1" in
   run) want="$run" ;;
   test) want="$test" ;;

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "console/graphics.h"
-#include "console/graphics_render.h"
+#include "console/graphics_target.h"
 
 namespace zl {
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "console/control_codes.h"
 #include "console/number_text.h"
 #include "platform/platform_error.h"
 
@@ -46,10 +47,10 @@ void Console::putGlyph(std::uint8_t code) {
 void Console::writeText(std::string_view text) {
   for (unsigned char c : text) {
     switch (c) {
-      case 7:
+      case kBell:
         beep();
         break;
-      case 28: {  // cursor right
+      case kCursorRight: {
         wrapIfPending();
         int col = screen_.cursorCol();
         if (col < screen_.width())
@@ -58,7 +59,7 @@ void Console::writeText(std::string_view text) {
           newLine();
         break;
       }
-      case 29: {  // cursor left
+      case kCursorLeft: {
         if (wrapPending_) {
           wrapPending_ = false;
           break;
@@ -71,20 +72,21 @@ void Console::writeText(std::string_view text) {
           screen_.moveCursor(row - 1, screen_.width());
         break;
       }
-      case 13:
-      case 10:
+      case kCarriageReturn:
+      case kLineFeed:
         newLine();
         break;
-      case 12:
+      case kFormFeed:
         clearScreen();
         break;
-      case 9: {
+      case kTab: {
+        // Blanks up to the next tab stop (9, 17, 25, ...), at least one. The
+        // run ends at the last column: row 25 keeps the cursor there instead
+        // of wrapping, so waiting for the cursor to move on would never end.
         wrapIfPending();
         int col = screen_.cursorCol();
-        int stop = ((col - 1) / 8 + 1) * 8 + 1;
-        do {
-          putGlyph(' ');
-        } while (!wrapPending_ && screen_.cursorCol() < stop);
+        int stop = std::min((col - 1) / 8 * 8 + 9, screen_.width() + 1);
+        for (int n = stop - col; n > 0; --n) putGlyph(' ');
         break;
       }
       default:
@@ -190,7 +192,7 @@ std::string Console::readLineRaw() {
     if (c == 8) {
       if (!line.empty()) {
         line.pop_back();
-        writeText("\x1d \x1d");
+        writeText(kEraseLeft);
       }
       continue;
     }

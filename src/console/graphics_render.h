@@ -13,18 +13,9 @@
 #include <string_view>
 
 #include "console/graphics.h"
+#include "console/graphics_target.h"
 
 namespace zl {
-
-struct GraphicsTarget {
-  int termCols = 80;
-  int termRows = 25;
-  int cellPixelWidth = 0;  // pixels of a character cell; 0 when unknown (8 x 16)
-  int cellPixelHeight = 0;
-  bool sixel = false;       // draw a sixel image
-  bool truecolour = false;  // 24-bit SGR colours for the block picture, else the 16
-  bool sextants = false;    // 2 x 3 blocks (Unicode sextants), else 2 x 2 quadrants
-};
 
 // Appends the terminal output that shows the whole graphics screen, starting
 // from the home position; nothing in text mode. Blocks fill all termRows rows

@@ -6,14 +6,13 @@
 #include "console/font8x8.h"
 #include "console/graphics.h"
 #include "console/pc_colours.h"
+#include "console/screen.h"
 
 namespace zl {
 
 namespace {
 
 constexpr int kCellHeight = 8;
-constexpr int kTextRows = 24;  // rows that scroll
-constexpr int kRows = 25;
 
 }  // namespace
 
@@ -32,7 +31,9 @@ int Graphics::nearestValue(int colour, int avoid) const {
 }
 
 void Graphics::drawChar(int row, int col, std::uint8_t code, int fg, int bg, int columns) {
-  if (!drawable() || columns <= 0 || row < 1 || row > kRows || col < 1 || col > columns) return;
+  if (!drawable() || columns <= 0 || row < 1 || row > ScreenModel::kRows || col < 1 ||
+      col > columns)
+    return;
   const int cellWidth = width() / columns;
   if (cellWidth == 0) return;
   // Text in a colour different from its background stays visible.
@@ -51,14 +52,14 @@ void Graphics::scrollText(int bg) {
   if (!drawable()) return;
   const std::size_t rowBytes = 640;
   std::memmove(pixels_.data(), pixels_.data() + kCellHeight * rowBytes,
-               (kTextRows - 1) * kCellHeight * rowBytes);
+               (ScreenModel::kTextRows - 1) * kCellHeight * rowBytes);
   ++version_;
-  fillRect(0, (kTextRows - 1) * kCellHeight, width() - 1, kTextRows * kCellHeight - 1,
-           nearestValue(bg & 7));
+  fillRect(0, (ScreenModel::kTextRows - 1) * kCellHeight, width() - 1,
+           ScreenModel::kTextRows * kCellHeight - 1, nearestValue(bg & 7));
 }
 
 void Graphics::clearCells(int row, int fromCol, int toCol, int columns, int bg) {
-  if (!drawable() || columns <= 0 || row < 1 || row > kRows) return;
+  if (!drawable() || columns <= 0 || row < 1 || row > ScreenModel::kRows) return;
   const int cellWidth = width() / columns;
   fromCol = std::max(fromCol, 1);
   toCol = std::min(toCol, columns);

@@ -91,7 +91,7 @@ void reopenPort(Session& s, const std::string& openString) {
     s.serial.close();
     s.serial.open(openString);
   } catch (const PlatformError& e) {
-    throw ResumeAt{handleError(s, e, Location::Hangup)};
+    resumeInLoop(s, e, Location::Hangup);
   }
 }
 

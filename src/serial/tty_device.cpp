@@ -42,6 +42,8 @@ int openExclusive(const std::string& path) {
   if (fd < 0) unavailable(path, std::strerror(errno));
   if (flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
     ::close(fd);
+    if (pid_t owner = flockOwner(path))
+      throw PlatformError(ErrorCode::DeviceUnavailable, lockedText(path, owner));
     unavailable(path, "in use");
   }
   return fd;
@@ -64,7 +66,7 @@ TtyDevice::SettingsRestore::~SettingsRestore() {
 TtyDevice::TtyDevice(const OpenSpec& spec, const std::string& lockDirectory)
     : path_(resolvedPath(portDevice(spec.port))),
       parityCheck_(spec.parityCheck),
-      lock_(path_, lockDirectory),
+      lock_(portDevice(spec.port), path_, lockDirectory),
       device_(openExclusive(path_)),
       restore_(device_) {
   configure(spec.line);

@@ -35,7 +35,7 @@ void applyPrinter(Session& s) {
   try {
     s.io.printers.setWidth(s.derived.printPortName, textInt(s.settings.value(kPrintWidth)));
   } catch (const PlatformError& e) {
-    handleError(s, e, Location::PrinterSettings);  // the step is skipped
+    resumeHere(s, e, Location::PrinterSettings);  // the step is left out
   }
 }
 

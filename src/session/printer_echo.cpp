@@ -46,9 +46,7 @@ void printerEcho(Session& s, std::string_view text) {
       flushPrintBuffer(s);
       return;
     } catch (const PlatformError& e) {
-      Resume r = handleError(s, e, Location::PrinterEcho);
-      if (r == Resume::Skip) return;
-      if (r != Resume::Retry) throw ResumeAt{r};
+      if (resumeHere(s, e, Location::PrinterEcho) == Resume::Skip) return;
     }
   }
 }

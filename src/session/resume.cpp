@@ -6,15 +6,39 @@ namespace zl {
 
 Next resumeLoop(Session& s, Resume where) {
   switch (where) {
+    case Resume::LoopTop:
+      return Next::top();
+    // The failed step has already been left: going on at the top leaves it out.
+    case Resume::Skip:
+      return Next::top();
     case Resume::StartupSettings:
       return {Entry::StartupSettings, {}};
     case Resume::StartupKeys:
       return {Entry::StartupKeys, {}};
     case Resume::StopReceive:
       return stopReceive(s);
-    default:
+    // The screen dump and the WMODEM exchange are commands of their own; a
+    // full disk elsewhere ends at the loop top.
+    case Resume::DumpEnd:
+    case Resume::WmodemEscCancel:
+      return Next::top();
+    // Places inside a step that only the step itself can take (the location
+    // table keeps them from travelling). A step that takes no resume and
+    // sends one of these has ended, and so the loop goes on at its top.
+    case Resume::Retry:
+    case Resume::SettingsTemplate:
+    case Resume::PromptStart:
+    case Resume::ListingEnd:
+    case Resume::XmodemStartWait:
+    case Resume::XmodemCancel:
+    case Resume::WmodemReader:
+    case Resume::WmodemOverflow:
+    case Resume::DirectoryRevise:
+    case Resume::DriveChange:
+    case Resume::ViewLineCount:
       return Next::top();
   }
+  return Next::top();
 }
 
 }  // namespace zl

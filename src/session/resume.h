@@ -1,11 +1,14 @@
 #pragma once
-#include "session/error_handler.h"
+// The loop driver's half of a failure: where the program goes on for a
+// resume that travelled out of the failing step.
+
+#include "session/error_location.h"
 #include "session/loop_entry.h"
 
 namespace zl {
 
-// Where the terminal loop goes on after the error handler decided `where`
-// for a failure that reached the loop.
+class Session;
+
 Next resumeLoop(Session& s, Resume where);
 
 }  // namespace zl

@@ -16,16 +16,9 @@ namespace zl {
 
 namespace {
 
-// A start-up step that failed: where start-up goes on.
-struct Restart {
-  StartStep from;
-};
-
-[[noreturn]] void restartFor(Resume r) {
-  if (r == Resume::StartupSettings) throw Restart{StartStep::Settings};
-  if (r == Resume::StartupKeys) throw Restart{StartStep::Keys};
-  throw ResumeAt{r};
-}
+// A start-up step that fails is left behind and start-up goes on, unless the
+// resume starts start-up again: that one travels through startUp()'s loop
+// driver to runProgram().
 
 void findDriveAndDirectory(Session& s) {
   try {
@@ -33,8 +26,7 @@ void findDriveAndDirectory(Session& s) {
     if (s.io.files.getCurrentDir('@', path) == 0) s.state.currentDir = "\\" + path;
     s.state.currentDrive = std::string(1, s.io.files.currentDrive()) + ":";
   } catch (const PlatformError& e) {
-    Resume r = handleError(s, e, Location::StartupDrive);
-    if (r != Resume::Skip && r != Resume::LoopTop) restartFor(r);
+    resumeHere(s, e, Location::StartupDrive);
   }
 }
 
@@ -42,8 +34,7 @@ void templateInForce(Session& s) {
   try {
     loadTemplate(s);
   } catch (const PlatformError& e) {
-    Resume r = handleError(s, e, Location::SettingsTemplate);
-    if (r != Resume::Skip) restartFor(r);
+    resumeHere(s, e, Location::SettingsTemplate);
     applySettings(s);
   }
 }
@@ -52,7 +43,7 @@ void readSettings(Session& s) {
   try {
     readSettingsFile(s);
   } catch (const PlatformError& e) {
-    handleError(s, e, Location::SettingsRead);
+    resumeHere(s, e, Location::SettingsRead);
     templateInForce(s);
   }
 }
@@ -112,8 +103,7 @@ void loadKeys(Session& s) {
   try {
     loadFunctionKeys(s);
   } catch (const PlatformError& e) {
-    Resume r = handleError(s, e, Location::FunctionKeys);
-    if (r != Resume::Skip && r != Resume::LoopTop) restartFor(r);
+    resumeHere(s, e, Location::FunctionKeys);
   }
 }
 
@@ -128,8 +118,7 @@ void openPortAndModem(Session& s) {
     }
     s.state.bufferSize = s.serial.freeSpace();
   } catch (const PlatformError& e) {
-    Resume r = handleError(s, e, Location::PortOpen);
-    if (r != Resume::Skip && r != Resume::LoopTop) restartFor(r);
+    resumeHere(s, e, Location::PortOpen);
   }
 }
 
@@ -148,29 +137,24 @@ void proceed(Session& s) {
 }  // namespace
 
 Next startUp(Session& s, StartStep from) {
-  if (from == StartStep::Begin) {
-    s.con.clearScreen();
-    s.con.setCursor({}, {}, false);
-    s.closeAllChannels();
-    s.state.startDate = s.io.clock.date();
-    findDriveAndDirectory(s);
-    from = StartStep::Settings;
-  }
-  for (;;) {
-    try {
-      if (from == StartStep::Settings) {
-        readSettings(s);
-        screenSetUp(s);
-      }
-      loadKeys(s);
-      openPortAndModem(s);
-      proceed(s);
-      return Next::top();
-    } catch (const Restart& r) {
-      from = r.from;
-    } catch (const ResumeAt& r) {
-      return resumeLoop(s, r.where);
+  try {
+    if (from == StartStep::Begin) {
+      s.con.clearScreen();
+      s.con.setCursor({}, {}, false);
+      s.closeAllChannels();
+      s.state.startDate = s.io.clock.date();
+      findDriveAndDirectory(s);
     }
+    if (from != StartStep::Keys) {
+      readSettings(s);
+      screenSetUp(s);
+    }
+    loadKeys(s);
+    openPortAndModem(s);
+    proceed(s);
+    return Next::top();
+  } catch (const ResumeAt& r) {
+    return resumeLoop(s, r.where);
   }
 }
 

@@ -74,7 +74,7 @@ void writeCapture(Session& s, char c) {
   try {
     if (s.capture) s.capture->write(std::string_view(&c, 1));
   } catch (const PlatformError& e) {
-    throw ResumeAt{handleError(s, e, Location::Capture)};
+    resumeInLoop(s, e, Location::Capture);
   }
 }
 

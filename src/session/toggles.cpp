@@ -72,8 +72,7 @@ Next togglePrinter(Session& s) {
   try {
     openPrinter(s);
   } catch (const PlatformError& e) {
-    Resume r = handleError(s, e, Location::PrinterOn);
-    if (r != Resume::Skip && r != Resume::LoopTop) throw ResumeAt{r};
+    resumeHere(s, e, Location::PrinterOn);  // printer copy went off
   }
   return Next::top();
 }

@@ -23,7 +23,9 @@ Next startReceive(Session& s) {
       s.io.files.remove(st.captureFile);
       s.capture = s.io.files.open(st.captureFile, OpenMode::Random);
     } catch (const PlatformError& e) {
-      throw ResumeAt{handleError(s, e, Location::XmodemReceive)};
+      // The receive is not in progress yet, so the receiver's own resumes
+      // cannot come: the resume goes to the loop driver.
+      resumeInLoop(s, e, Location::XmodemReceive);
     }
   } else if (st.messagesOn) {
     s.serial.writeLine(std::string(1, kBell) + "\r" + cp("═══ Ready To Receive ═══"));
@@ -57,7 +59,7 @@ void reopenCapture(Session& s) {
   try {
     s.capture = s.io.files.open(s.state.captureFile, OpenMode::Append);
   } catch (const PlatformError& e) {
-    throw ResumeAt{handleError(s, e, Location::Capture)};
+    resumeInLoop(s, e, Location::Capture);
   }
 }
 

@@ -56,9 +56,8 @@ void listFiles(Session& s) {
   try {
     names = s.io.files.list(pattern);
   } catch (const PlatformError& e) {
-    Resume r = handleError(s, e, Location::PromptListing);
-    if (r == Resume::ListingEnd) return;
-    throw ResumeAt{r};
+    resumeHere(s, e, Location::PromptListing);  // the end of the listing
+    return;
   }
   showNames(s, names);
   s.con.writeLine();

@@ -127,9 +127,8 @@ std::optional<Next> openAndHandOver(Session& s, HandOver handOver) {
     }
   } catch (const PlatformError& e) {
     if (!receiving(s)) restoreChannel3(s);
-    Resume r = handleError(s, e, Location::PromptOpen);
-    if (r == Resume::PromptStart) return std::nullopt;
-    throw ResumeAt{r};
+    resumeHere(s, e, Location::PromptOpen);  // the prompt starts again
+    return std::nullopt;
   }
   s.con.writeLine(std::string(st.fileSpec.size() + 24, '\xCD'));
   return handOver(s);

@@ -143,7 +143,7 @@ Next startTransmit(Session& s) {
     if (!s.transmitChannel) openTransmitFile(s);
     length = s.transmitChannel->length();
   } catch (const PlatformError& e) {
-    throw ResumeAt{handleError(s, e, Location::Transmit)};
+    resumeInLoop(s, e, Location::Transmit);
   }
   const char* label = st.transmitKind == "X"   ? "        # of blocks:"
                       : st.transmitKind == "P" ? "     percent remain:"
@@ -175,7 +175,7 @@ Next nextRecord(Session& s) {
   try {
     outcome = sendRecords(s);
   } catch (const PlatformError& e) {
-    throw ResumeAt{handleError(s, e, Location::Transmit)};
+    resumeInLoop(s, e, Location::Transmit);
   }
   switch (outcome) {
     case Outcome::EndOfFile:
@@ -226,7 +226,7 @@ void restoreChannel3(Session& s) {
   try {
     openTransmitFile(s);
   } catch (const PlatformError& e) {
-    throw ResumeAt{handleError(s, e, Location::Transmit)};
+    resumeInLoop(s, e, Location::Transmit);
   }
 }
 

@@ -82,15 +82,12 @@ Next Receiver::run() {
     try {
       at = step(*at);
     } catch (const PlatformError& e) {
-      Resume r = handleError(s_, e, Location::XmodemReceive);
-      if (r == Resume::XmodemStartWait) {
-        // The device lost what it held; no frame is half collected.
-        st_.frame.clear();
-        at = Step::StartWait;
-      } else if (r == Resume::XmodemCancel) {
+      if (resumeHere(s_, e, Location::XmodemReceive) == Resume::XmodemCancel) {
         at = Step::Cancel;
       } else {
-        throw ResumeAt{r};
+        // The start wait: the device lost what it held; no frame is half collected.
+        st_.frame.clear();
+        at = Step::StartWait;
       }
     }
   }

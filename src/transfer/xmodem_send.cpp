@@ -66,8 +66,7 @@ Next Sender::run() {
     try {
       at = step(*at);
     } catch (const PlatformError& e) {
-      Resume r = handleError(s_, e, Location::XmodemSend);
-      if (r != Resume::XmodemStartWait) throw ResumeAt{r};
+      resumeHere(s_, e, Location::XmodemSend);
       at = Step::StartWait;
     }
   }

@@ -1,9 +1,11 @@
 #include "console/console.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
-#include <deque>
+#include <cctype>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace zl {
@@ -93,6 +95,12 @@ const WriteCase kWrites[] = {
     {"form feed clears", 4, 4, "abc\x0c", 1, 1, 0, {{1, 80}}},
 };
 
+std::string testName(const char* text) {
+  std::string n;
+  for (char ch : std::string(text)) n += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+  return n;
+}
+
 class WriteTextCases : public ConsoleTest, public ::testing::WithParamInterface<WriteCase> {};
 
 TEST_P(WriteTextCases, CursorAndCells) {
@@ -111,12 +119,104 @@ TEST_P(WriteTextCases, CursorAndCells) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Console, WriteTextCases, ::testing::ValuesIn(kWrites),
+                         [](const auto& info) { return testName(info.param.name); });
+
+// Cursor movements at the last column and on row 25, in 80 and 40 columns.
+// Columns of 1 and up count from the left; 0 and below count back from the
+// last column (0 is the last). Rows 1-24 hold a marker in column 1, row 25
+// holds '.' after its marker; `row25Tail` is what the last six columns of
+// row 25 show afterwards.
+struct EdgeCase {
+  const char* name;
+  int row, col;
+  std::string text;
+  int wantRow, wantCol;
+  bool scrolls;  // rows 1-24 moved up one row
+  std::string row25Tail;
+};
+
+void PrintTo(const EdgeCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+const EdgeCase kEdges[] = {
+    {"tab at the end of row 25", 25, 0, "\t", 25, 0, false, "..... "},
+    {"tab near the end of row 25", 25, -5, "\t", 25, 0, false, "      "},
+    {"tabs at the end of row 25", 25, 0, "\t\t\t", 25, 0, false, "..... "},
+    {"tab then glyphs at the end of row 25", 25, -2, "\tab", 25, 0, false, "...  b"},
+    {"glyphs past the end of row 25", 25, -1, "xyz", 25, 0, false, "....xz"},
+    {"right at the end of row 25", 25, 0, "\x1c", 25, 0, false, "......"},
+    {"left from column 1 of row 25", 25, 1, "\x1d", 24, 0, false, "......"},
+    {"CR on row 25 scrolls rows 1 to 24", 25, 0, "\r", 24, 1, true, "......"},
+    {"LF on row 25 scrolls rows 1 to 24", 25, -3, "\n", 24, 1, true, "......"},
+    {"tab near the end of row 24", 24, -5, "\t", 24, 0, false, "......"},
+    {"tab at the end of row 24 wraps at the next glyph", 24, 0, "\tx", 24, 2, true, "......"},
+    {"right at the end of row 24 scrolls", 24, 0, "\x1c", 24, 1, true, "......"},
+    {"right after a pending wrap on row 24", 24, 0, "x\x1c", 24, 2, true, "......"},
+    {"left after a pending wrap on row 24", 24, 0, "x\x1d", 24, 0, false, "......"},
+    {"tab at the end of row 1", 1, 0, "\tx", 2, 2, false, "......"},
+};
+
+class EdgeCases : public ConsoleTest,
+                  public ::testing::WithParamInterface<std::tuple<EdgeCase, int>> {
+ protected:
+  // A movement that never ends would spin for good: the alarm turns that
+  // into a failure of this test instead of a stalled run. It never fires
+  // while the console works.
+  void SetUp() override { ::alarm(5); }
+  void TearDown() override { ::alarm(0); }
+};
+
+TEST_P(EdgeCases, CursorStaysOnTheScreenAndRow25NeverScrolls) {
+  const auto& [c, width] = GetParam();
+  auto column = [w = width](int col) { return col > 0 ? col : w + col; };
+  console.setWidth(width);
+  markRows();
+  for (int col = 2; col <= width; ++col) screen.set(25, col, Cell{'.', 0x07});
+  console.setCursor(c.row, column(c.col));
+  console.writeText(c.text);
+  EXPECT_EQ(console.cursorRow(), c.wantRow);
+  EXPECT_EQ(console.cursorColumn(), column(c.wantCol));
+  EXPECT_EQ(console.charAt(1, 1), c.scrolls ? 'B' : 'A');
+  EXPECT_EQ(console.charAt(25, 1), 'Y');
+  std::string tail;
+  for (int col = width - 5; col <= width; ++col) tail += static_cast<char>(console.charAt(25, col));
+  EXPECT_EQ(tail, c.row25Tail);
+}
+
+INSTANTIATE_TEST_SUITE_P(Console, EdgeCases,
+                         ::testing::Combine(::testing::ValuesIn(kEdges), ::testing::Values(80, 40)),
                          [](const auto& info) {
-                           std::string n;
-                           for (char ch : std::string(info.param.name))
-                             n += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-                           return n;
+                           return testName(std::get<0>(info.param).name) + "_" +
+                                  std::to_string(std::get<1>(info.param));
                          });
+
+TEST_F(ConsoleTest, SetCursorAndWidthChangesKeepTheCursorOnTheScreen) {
+  for (int width : {80, 40}) {
+    console.setWidth(width);
+    console.setCursor(99, 99);
+    EXPECT_EQ(console.cursorRow(), 25);
+    EXPECT_EQ(console.cursorColumn(), width);
+    console.setCursor(0, 0);
+    EXPECT_EQ(console.cursorRow(), 1);
+    EXPECT_EQ(console.cursorColumn(), 1);
+  }
+  // A width change drops a pending wrap: the next glyph lands at row 1,
+  // column 1.
+  console.setWidth(80);
+  console.setCursor(24, 80);
+  console.writeText("x");
+  console.setWidth(40);
+  console.writeText("y");
+  EXPECT_EQ(console.charAt(1, 1), 'y');
+  EXPECT_EQ(console.cursorRow(), 1);
+  EXPECT_EQ(console.cursorColumn(), 2);
+  console.setCursor(25, 40);
+  console.setMode(0);
+  EXPECT_EQ(console.width(), 80);
+  EXPECT_EQ(console.cursorRow(), 1);
+  EXPECT_EQ(console.cursorColumn(), 1);
+}
 
 TEST_F(ConsoleTest, NewLineOnRow24ScrollsRows1To24Only) {
   markRows();

@@ -4,12 +4,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "serial/tty_device.h"
+#include "support/child_process.h"
 #include "support/pty_pair.h"
 #include "support/temp_dir.h"
 
@@ -45,20 +48,43 @@ long deadPid() {
   return child;
 }
 
-int openError(const OpenSpec& spec, const std::string& lockDir) {
+int openError(const OpenSpec& spec, const std::string& lockDir, std::string* text = nullptr) {
   try {
     TtyDevice device(spec, lockDir);
   } catch (const PlatformError& e) {
+    if (text) *text = e.what();
     return e.number();
   }
   return 0;
 }
 
+TEST(UucpLockName, IsTheNameBelowDevOrTheLastPart) {
+  struct Case {
+    const char* path;
+    const char* file;
+  } cases[] = {
+      {"/dev/ttyUSB0", "LCK..ttyUSB0"},
+      {"/dev/pts/3", "LCK..pts_3"},
+      {"/dev/serial/by-id/usb-FTDI_A-if00-port0", "LCK..serial_by-id_usb-FTDI_A-if00-port0"},
+      {"/home/ann/modem", "LCK..modem"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(UucpLock::fileName(c.path), c.file) << c.path;
+}
+
 class UucpLockTest : public ::testing::Test {
  protected:
-  OpenSpec spec() const { return parseOpenString(pty.slavePath() + ":1200,N,8,1"); }
+  OpenSpec spec(const std::string& path) const { return parseOpenString(path + ":1200,N,8,1"); }
+  OpenSpec spec() const { return spec(pty.slavePath()); }
+  // The pseudo-terminal /dev/pts/N is locked as minicom locks it.
   std::string lockFile() const {
-    return locks.at("LCK.." + fs::path(pty.slavePath()).filename().string());
+    return locks.at("LCK..pts_" + fs::path(pty.slavePath()).filename().string());
+  }
+  std::vector<std::string> lockDirectory() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(locks.path()))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
   }
 
   PtyPair pty;
@@ -69,8 +95,9 @@ TEST_F(UucpLockTest, LockFileHoldsOurPidWhileOpen) {
   {
     TtyDevice device(spec(), locks.path());
     EXPECT_EQ(contents(lockFile()), hdbPid(getpid()));
+    EXPECT_EQ(lockDirectory(), std::vector{fs::path(lockFile()).filename().string()});
   }
-  EXPECT_FALSE(fs::exists(lockFile()));
+  EXPECT_TRUE(lockDirectory().empty());
 }
 
 TEST_F(UucpLockTest, SecondOpenIsRefusedWhileTheFirstLives) {
@@ -96,16 +123,41 @@ TEST_F(UucpLockTest, StaleLockIsTakenOver) {
 }
 
 TEST_F(UucpLockTest, LiveLockIsRefusedAndLeftAlone) {
-  put(lockFile(), hdbPid(getppid()));
-  EXPECT_EQ(openError(spec(), locks.path()), 68);
-  EXPECT_EQ(contents(lockFile()), hdbPid(getppid()));
+  test::ChildProcess holder({"sleep", "60"}, {});
+  std::string text;
+  put(lockFile(), hdbPid(holder.pid()));
+  EXPECT_EQ(openError(spec(), locks.path(), &text), 68);
+  EXPECT_TRUE(text.ends_with(pty.slavePath() + " is locked by process " +
+                             std::to_string(holder.pid()) + " (sleep)"))
+      << text;
+  EXPECT_EQ(contents(lockFile()), hdbPid(holder.pid()));
 }
 
-TEST_F(UucpLockTest, LockNamesTheRealDevice) {
-  fs::create_symlink(pty.slavePath(), locks.at("modem"));
-  TtyDevice device(parseOpenString(locks.at("modem") + ":1200,N,8,1"), locks.path());
-  EXPECT_EQ(device.path(), fs::canonical(pty.slavePath()).string());
-  EXPECT_TRUE(fs::exists(lockFile()));
+// A link is locked under its own name and the device's, so that a program
+// naming the line either way collides with it.
+TEST_F(UucpLockTest, LinkIsLockedUnderBothNames) {
+  const std::string link = locks.at("modem");
+  fs::create_symlink(pty.slavePath(), link);
+  const std::string linkLock = locks.at("LCK..modem");
+  {
+    TtyDevice device(spec(link), locks.path());
+    EXPECT_EQ(device.path(), fs::canonical(pty.slavePath()).string());
+    EXPECT_EQ(contents(linkLock), hdbPid(getpid()));
+    EXPECT_EQ(contents(lockFile()), hdbPid(getpid()));
+    EXPECT_EQ(lockDirectory().size(), 3u);  // the two locks and the link
+  }
+  EXPECT_EQ(lockDirectory(), std::vector<std::string>{"modem"});
+
+  // Held by another under either name, the line is refused by the link, and
+  // nothing of ours is left behind.
+  test::ChildProcess holder({"sleep", "60"}, {});
+  for (const std::string& held : {linkLock, lockFile()}) {
+    SCOPED_TRACE(held);
+    put(held, hdbPid(holder.pid()));
+    EXPECT_EQ(openError(spec(link), locks.path()), 68);
+    EXPECT_EQ(lockDirectory().size(), 2u);
+    fs::remove(held);
+  }
 }
 
 TEST_F(UucpLockTest, DeviceThatIsNotThereGivesError68) {

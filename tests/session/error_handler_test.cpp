@@ -51,6 +51,40 @@ TEST_F(Failures, SerialIoErrorOutsideTransfersPausesAndGoesOn) {
   EXPECT_EQ(rig.wire.takeSent(), "b");
 }
 
+// A device that keeps failing, as one that has gone away: the handler's pause
+// does not read the line, so the failure that comes meanwhile is not thrown
+// inside the handler. The next read after the pause meets it and is handled.
+TEST_F(Failures, TheDeviceErrorPauseLeavesTheLineAlone) {
+  Duration t = rig.clock.monotonic();
+  std::size_t unreadInThePause = 0;
+  rig.waiter.at(t + seconds(0.1), [&] {
+    rig.wire.failNextRead = ErrorCode::DeviceIoError;
+    rig.wire.receive("late");
+  });
+  rig.waiter.at(t + seconds(0.3), [&] { unreadInThePause = rig.wire.incoming.size(); });
+  rig.wire.failNextRead = ErrorCode::DeviceIoError;
+  rig.receive("x");
+  rig.run();
+  EXPECT_EQ(unreadInThePause, 5u);
+  EXPECT_FALSE(rig.finished());
+  EXPECT_EQ(rig.row(5), "xlate");
+}
+
+// The XOFF of an overflow cannot be sent: that effect is left out, the rest
+// of the case runs and the program goes on.
+TEST_F(Failures, AFailureWhileHandlingOneIsLeftOut) {
+  rig.wire.failNextRead = ErrorCode::CommBufferOverflow;
+  rig.wire.failNextWrite = ErrorCode::DeviceIoError;
+  rig.receive(std::string(100, 'o'));
+  rig.run();
+  EXPECT_EQ(rig.row(5).substr(0, 12), "<<OVERFLOW>>");
+  EXPECT_FALSE(rig.session.state.xoffSent);
+  EXPECT_EQ(rig.wire.takeSent(), "");
+  EXPECT_NE(rig.findRow(std::string(20, 'o')), 0);  // what was not dropped
+  rig.typeAndRun("b");
+  EXPECT_EQ(rig.wire.takeSent(), "b");
+}
+
 TEST_F(Failures, UnknownFailureShowsTheFallbackReportAndEnds) {
   rig.wire.failNextWrite = ErrorCode::DiskMediaError;
   rig.typeAndRun("a");
@@ -62,13 +96,6 @@ TEST_F(Failures, UnknownFailureShowsTheFallbackReportAndEnds) {
   EXPECT_EQ(tones[0].hz, 80);
   EXPECT_EQ(tones[1].hz, 55);
   EXPECT_EQ(rig.exitMessage(), "Disk-media error in line 100");
-}
-
-TEST_F(Failures, NoLogEntryWhenTheCrSubstituteIsAnExclamationMark) {
-  rig.session.derived.crSubstChar = "!";
-  rig.wire.failNextWrite = ErrorCode::DeviceTimeout;
-  rig.typeAndRun("a");
-  EXPECT_FALSE(rig.fileExists("ZLK-ERR.DOC"));
 }
 
 TEST_F(Failures, AFailingLogIsIgnored) {
@@ -99,6 +126,18 @@ TEST(PrinterSettings, ARefusedPrinterWidthIsSkippedAndApplyingGoesOn) {
   EXPECT_EQ(rig.session.derived.modemInitLine, "ATZ\r");  // and the rest applied
   EXPECT_NE(rig.readFile("ZLK-ERR.DOC").find("Error # 5 occured in line 570"), std::string::npos);
   EXPECT_FALSE(rig.finished());
+}
+
+TEST(ErrorLog, NoEntryWhenTheCrSubstituteIsAnExclamationMark) {
+  SessionSettings stored;
+  stored.value(kCrSubst) = "!";
+  Rig rig;
+  rig.writeFile("ra-comm.def", formatSettingsFile(stored));
+  rig.start();
+  rig.wire.failNextWrite = ErrorCode::DeviceTimeout;
+  rig.typeAndRun("a");
+  EXPECT_NE(rig.findRow("<<TIMEOUT>><<CHECK MODEM>>"), 0);
+  EXPECT_FALSE(rig.fileExists("ZLK-ERR.DOC"));
 }
 
 TEST(SettingsQuotes, ADoubleQuoteInAValueCannotDestroyTheFile) {

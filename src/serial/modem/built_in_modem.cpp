@@ -214,6 +214,7 @@ void BuiltInModem::dial(const std::string& dialString) {
   caller_.reset();
   dialTelnet_ = settings_.telnet == TelnetUse::Telnet ||
                 (settings_.telnet == TelnetUse::ByPort && target->port == 23);
+  detectTelnet_ = settings_.telnet == TelnetUse::ByPort && !dialTelnet_;
   call_ = connector_.connect(*target);
   mode_ = Mode::Dialing;
   Duration now = clock_.monotonic();
@@ -249,11 +250,18 @@ void BuiltInModem::connected(bool telnet, Duration now) {
   mode_ = Mode::Online;
   settings_.s[kRingCount] = 0;
   escape_.reset(now);
-  if (telnet) {
-    telnet_.emplace();
-    call_->send(telnet_->start());
-  }
+  if (telnet) startTelnet();
   result(ResultCode::Connect);
+}
+
+void BuiltInModem::startTelnet() {
+  telnet_.emplace(terminalType_);
+  call_->send(telnet_->start());
+}
+
+void BuiltInModem::setTerminalType(std::string type) {
+  if (telnet_) telnet_->setTerminalType(type);
+  terminalType_ = std::move(type);
 }
 
 // One call at a time: a caller while the modem is busy is hung up at once.
@@ -281,6 +289,7 @@ void BuiltInModem::serviceRinging(Duration now) {
 
 void BuiltInModem::answer(Duration now) {
   call_ = std::move(caller_);
+  detectTelnet_ = false;
   connected(settings_.telnet == TelnetUse::Telnet, now);
 }
 
@@ -289,6 +298,9 @@ void BuiltInModem::receiveRemote() {
   while (toProgram_.size() < kReceiveRoom) {
     std::size_t n = call_->receive(buf, std::min(sizeof buf, kReceiveRoom - toProgram_.size()));
     if (n == 0) break;
+    // A host on another port that starts with IAC speaks telnet.
+    if (detectTelnet_ && buf[0] == TelnetCodec::kIac) startTelnet();
+    detectTelnet_ = false;
     std::string data;
     if (telnet_) {
       std::string reply;

@@ -53,6 +53,9 @@ class BuiltInModem {
   void afterPoll(const PollSet& set);
   unsigned readyInput() const;
 
+  // The terminal type a telnet host is told (TTYPE), now and on later calls.
+  void setTerminalType(std::string type);
+
   const ModemSettings& settings() const { return settings_; }
   // Where the modem listens for callers now, if it does.
   std::optional<HostPort> listeningAt() const;
@@ -70,6 +73,7 @@ class BuiltInModem {
   void serviceRinging(Duration now);
   void answer(Duration now);
   void connected(bool telnet, Duration now);
+  void startTelnet();
   void receiveRemote();
   void checkEscape(Duration now);
   void sendData(const std::uint8_t* data, std::size_t n, Duration now);
@@ -101,6 +105,8 @@ class BuiltInModem {
   std::unique_ptr<Connection> call_;
   std::optional<TelnetCodec> telnet_;
   bool dialTelnet_ = false;
+  bool detectTelnet_ = false;  // the call turns to telnet when the host starts with IAC
+  std::string terminalType_{TelnetCodec::kDefaultTerminalType};
   Duration dialDeadline_{};
 
   std::unique_ptr<Listener> listener_;

@@ -28,7 +28,7 @@ enum SRegister : int {
 enum class TelnetUse : int {
   Raw = 0,     // bytes pass as they are
   Telnet = 1,  // telnet, also on answered calls
-  ByPort = 2,  // telnet when the port dialed is 23, raw otherwise
+  ByPort = 2,  // telnet on port 23, or when the host starts with IAC; raw otherwise
 };
 
 inline const HostPort kDefaultListen{"127.0.0.1", 2323};

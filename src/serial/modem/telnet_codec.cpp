@@ -3,101 +3,158 @@
 namespace zl {
 
 namespace {
-std::string triple(std::uint8_t command, std::uint8_t option) {
-  return {static_cast<char>(TelnetCodec::kIac), static_cast<char>(command),
-          static_cast<char>(option)};
+
+using T = TelnetCodec;
+
+char byte(std::uint8_t b) {
+  return static_cast<char>(b);
 }
+
+std::string triple(std::uint8_t command, std::uint8_t option) {
+  return {byte(T::kIac), byte(command), byte(option)};
+}
+
+// IAC SB <payload, IAC doubled> IAC SE.
+std::string subnegotiate(std::string_view payload) {
+  std::string out{byte(T::kIac), byte(T::kSb)};
+  for (char c : payload) {
+    out += c;
+    if (static_cast<std::uint8_t>(c) == T::kIac) out += c;
+  }
+  return out + byte(T::kIac) + byte(T::kSe);
+}
+
+bool weAgreeToDo(std::uint8_t option) {
+  return option == T::kBinary || option == T::kSuppressGoAhead || option == T::kTerminalType ||
+         option == T::kWindowSize;
+}
+
+bool weAgreeToLetHim(std::uint8_t option) {
+  return option == T::kBinary || option == T::kSuppressGoAhead || option == T::kEcho;
+}
+
+std::string windowSize() {
+  return subnegotiate(std::string{byte(T::kWindowSize), 0, byte(T::kColumns), 0, byte(T::kRows)});
+}
+
 }  // namespace
 
-bool TelnetCodec::weAgreeToDo(std::uint8_t option) {
-  return option == kBinary || option == kSuppressGoAhead;
-}
-
-bool TelnetCodec::weAgreeToLetHim(std::uint8_t option) {
-  return option == kBinary || option == kSuppressGoAhead || option == kEcho;
+// A request is answered only when it changes the option's state, and a
+// request we made is never answered (RFC 1143): an answer can only follow a
+// change, so two sides cannot send each other requests for ever.
+TelnetCodec::Step TelnetCodec::receive(State now, bool enable, bool supported) {
+  if (enable) {
+    if (now != State::No) return {State::Yes, Answer::None};
+    return supported ? Step{State::Yes, Answer::Agree} : Step{State::No, Answer::Refuse};
+  }
+  if (now == State::Yes) return {State::No, Answer::Refuse};
+  return {State::No, Answer::None};
 }
 
 std::string TelnetCodec::start() {
-  us_[kBinary].asked = true;
-  him_[kBinary].asked = true;
-  him_[kSuppressGoAhead].asked = true;
+  us_[kBinary] = State::WantYes;
+  him_[kBinary] = State::WantYes;
+  him_[kSuppressGoAhead] = State::WantYes;
   return triple(kWill, kBinary) + triple(kDo, kBinary) + triple(kDo, kSuppressGoAhead);
 }
 
-// Answers a request only when it changes the option's state, so that two
-// sides never loop (RFC 854, "don't acknowledge a request to enter a mode
-// you're already in").
 void TelnetCodec::negotiate(std::uint8_t command, std::uint8_t option, std::string& reply) {
   bool local = command == kDo || command == kDont;
-  bool wantsOn = command == kDo || command == kWill;
-  OptionState& st = local ? us_[option] : him_[option];
-  bool agree = local ? weAgreeToDo(option) : weAgreeToLetHim(option);
-  std::uint8_t yes = local ? kWill : kDo;
-  std::uint8_t no = local ? kWont : kDont;
-  bool asked = st.asked;
-  st.asked = false;
-  if (wantsOn) {
-    if (!agree) {
-      reply += triple(no, option);
-    } else if (!st.on) {
-      st.on = true;
-      if (!asked) reply += triple(yes, option);
-    }
-  } else if (st.on) {
-    st.on = false;
-    if (!asked) reply += triple(no, option);
-  }
+  State& state = local ? us_[option] : him_[option];
+  State before = state;
+  Step step = receive(before, command == kDo || command == kWill,
+                      local ? weAgreeToDo(option) : weAgreeToLetHim(option));
+  state = step.next;
+  if (step.answer == Answer::Agree) reply += triple(local ? kWill : kDo, option);
+  if (step.answer == Answer::Refuse) reply += triple(local ? kWont : kDont, option);
+  if (local && option == kWindowSize && before != State::Yes && step.next == State::Yes)
+    reply += windowSize();
+}
+
+void TelnetCodec::subnegotiation(std::string& reply) const {
+  if (sub_.size() == 2 && static_cast<std::uint8_t>(sub_[0]) == kTerminalType &&
+      static_cast<std::uint8_t>(sub_[1]) == kSend && us_[kTerminalType] == State::Yes)
+    reply += subnegotiate(std::string{byte(kTerminalType), byte(kIs)} + terminalType_);
 }
 
 void TelnetCodec::decode(const std::uint8_t* in, std::size_t n, std::string& data,
                          std::string& reply) {
-  for (std::size_t i = 0; i < n; ++i) {
-    std::uint8_t b = in[i];
-    switch (parse_) {
-      case Parse::Data:
-        if (b == kIac) {
-          parse_ = Parse::Iac;
-          break;
-        }
-        if (b == 0 && afterCr_ && !receivesBinary()) {
-          afterCr_ = false;
-          break;
-        }
-        afterCr_ = b == '\r';
-        data += static_cast<char>(b);
-        break;
-      case Parse::Iac:
+  for (std::size_t i = 0; i < n; ++i) decodeByte(in[i], data, reply);
+}
+
+void TelnetCodec::decodeByte(std::uint8_t b, std::string& data, std::string& reply) {
+  switch (parse_) {
+    case Parse::Data:
+      if (b == kIac) {
+        parse_ = Parse::Iac;
+        return;
+      }
+      if (b == 0 && afterCr_ && !receivesBinary()) {
+        afterCr_ = false;
+        return;
+      }
+      afterCr_ = b == '\r';
+      data += byte(b);
+      return;
+    case Parse::Iac:
+      parse_ = Parse::Data;
+      if (b == kIac) {
+        afterCr_ = false;
+        data += byte(b);
+      } else if (b >= kWill) {
+        command_ = b;
+        parse_ = Parse::Option;
+      } else if (b == kSb) {
+        sub_.clear();
+        parse_ = Parse::Sub;
+      }  // other commands (NOP, GA, DM, AYT...) carry nothing for the line
+      return;
+    case Parse::Option:
+      parse_ = Parse::Data;
+      negotiate(command_, b, reply);
+      return;
+    case Parse::Sub:
+      if (b == kIac)
+        parse_ = Parse::SubIac;
+      else
+        subByte(b, data);
+      return;
+    case Parse::SubIac:
+      if (b == kSe) {
         parse_ = Parse::Data;
-        if (b == kIac) {
-          afterCr_ = false;
-          data += static_cast<char>(b);
-        } else if (b >= kWill) {
-          command_ = b;
-          parse_ = Parse::Option;
-        } else if (b == kSb) {
-          parse_ = Parse::Sub;
-        }  // other commands (NOP, GA, DM, AYT...) carry nothing for the line
-        break;
-      case Parse::Option:
-        parse_ = Parse::Data;
-        negotiate(command_, b, reply);
-        break;
-      case Parse::Sub:
-        if (b == kIac) parse_ = Parse::SubIac;
-        break;
-      case Parse::SubIac:
-        parse_ = b == kSe ? Parse::Data : Parse::Sub;
-        break;
-    }
+        subnegotiation(reply);
+      } else if (b == kIac) {
+        parse_ = Parse::Sub;
+        subByte(b, data);
+      } else {
+        // IAC and a command inside a subnegotiation: its IAC SE was lost.
+        // The subnegotiation is dropped and the command acted on, as BSD
+        // telnet does.
+        parse_ = Parse::Iac;
+        decodeByte(b, data, reply);
+      }
+      return;
   }
+}
+
+// One payload byte of a subnegotiation. Past the bound the subnegotiation is
+// dropped and the byte is data.
+void TelnetCodec::subByte(std::uint8_t b, std::string& data) {
+  if (sub_.size() < kMaxSubnegotiation) {
+    sub_ += byte(b);
+    return;
+  }
+  parse_ = Parse::Data;
+  afterCr_ = b == '\r';
+  data += byte(b);
 }
 
 void TelnetCodec::encode(const std::uint8_t* in, std::size_t n, std::string& out) const {
   bool binary = sendsBinary();
   for (std::size_t i = 0; i < n; ++i) {
-    out += static_cast<char>(in[i]);
+    out += byte(in[i]);
     if (in[i] == kIac)
-      out += static_cast<char>(kIac);
+      out += byte(kIac);
     else if (in[i] == '\r' && !binary)
       out += '\0';
   }

@@ -163,28 +163,34 @@ TEST_F(ModemDeviceTest, AKeyAbortsTheDial) {
   }
 }
 
-TEST_F(ModemDeviceTest, TelnetIsUsedOnPort23OrWhenAsked) {
+TEST_F(ModemDeviceTest, TelnetIsUsedOnPort23WhenAskedOrWhenTheHostStartsWithIac) {
   TelnetCodec offers;
   const std::string telnetStart = offers.start();
+  const std::string doTtype = "\xff\xfd\x18";
+  const std::string willTtype = "\xff\xfb\x18";
   struct Case {
     const char* setup;
     const char* dial;
+    std::string hostStarts;
     bool telnet;
   } cases[] = {
-      {"AT\r", "ATDT host\r", true},
-      {"AT\r", "ATDT host:2323\r", false},
-      {"AT*T1\r", "ATDT host:2323\r", true},
-      {"AT*T0\r", "ATDT host\r", false},
+      {"AT\r", "ATDT host\r", "x", true},          {"AT\r", "ATDT host:2323\r", "x", false},
+      {"AT\r", "ATDT host:2323\r", doTtype, true}, {"AT*T1\r", "ATDT host:2323\r", "x", true},
+      {"AT*T0\r", "ATDT host\r", "x", false},      {"AT*T0\r", "ATDT host:2323\r", doTtype, false},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.dial);
+    SCOPED_TRACE(std::string(c.dial) + (c.hostStarts == doTtype ? " IAC first" : ""));
     reopen();
     command(c.setup);
     auto line = call(c.dial);
-    EXPECT_EQ(line->sent, c.telnet ? telnetStart : "");
+    line->toModem = c.hostStarts;
+    bool negotiates = c.telnet && c.hostStarts == doTtype;
+    EXPECT_EQ(output(), negotiates ? "" : c.hostStarts);
+    EXPECT_EQ(line->sent, c.telnet ? telnetStart + (negotiates ? willTtype : "") : "");
     line->sent.clear();
     type("a\xff");
     EXPECT_EQ(line->sent, c.telnet ? "a\xff\xff" : "a\xff");
+    // Only the host's first byte decides: a later IAC is data on a raw call.
     line->toModem = c.telnet ? "b\xff\xff" : "b\xff";
     EXPECT_EQ(output(), "b\xff");
     line->sent.clear();
@@ -192,6 +198,26 @@ TEST_F(ModemDeviceTest, TelnetIsUsedOnPort23OrWhenAsked) {
     port->setBreak(false);
     EXPECT_EQ(line->sent, c.telnet ? "\xff\xf3" : "");
   }
+}
+
+TEST_F(ModemDeviceTest, TelnetHostIsToldTheTerminalTypeInForce) {
+  const std::string send = "\xff\xfd\x18\xff\xfa\x18\x01\xff\xf0";
+  auto is = [](const std::string& type) {
+    return "\xff\xfa\x18" + std::string(1, '\0') + type + "\xff\xf0";
+  };
+  auto line = call("ATDT host\r");
+  line->toModem = send;
+  output();
+  EXPECT_TRUE(line->sent.ends_with(is("ANSI")));
+  modem.setTerminalType("xterm");  // during the call
+  line->toModem = "\xff\xfa\x18\x01\xff\xf0";
+  output();
+  EXPECT_TRUE(line->sent.ends_with(is("xterm")));
+  reopen();
+  line = call("ATDT host\r");  // and on the next call
+  line->toModem = send;
+  output();
+  EXPECT_TRUE(line->sent.ends_with(is("xterm")));
 }
 
 TEST_F(ModemDeviceTest, SevenDataBitsDropTheEighth) {

@@ -78,7 +78,8 @@ TEST_F(ModemLoopbackTest, TelnetCallNegotiatesAndDoublesIac) {
   const std::string all = everyByte(4);
   server.send(cmd(T::kDo, 0) + cmd(T::kWill, 0) + cmd(T::kWill, 3) + cmd(T::kWill, 1) +
               cmd(T::kDo, 24) + "\xff\xfa\x18\x01\xff\xf0" + doubledIac(all));
-  const std::string replies = cmd(T::kDo, 1) + cmd(T::kWont, 24);
+  const std::string replies =
+      cmd(T::kDo, 1) + cmd(T::kWill, 24) + "\xff\xfa\x18" + std::string(1, '\0') + "ANSI\xff\xf0";
   ASSERT_TRUE(awaitServer([&] {
     return local.said.size() >= all.size() && server.received().size() >= replies.size();
   }));

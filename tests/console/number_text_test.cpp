@@ -1,17 +1,9 @@
-#include <gtest/gtest.h>
-
-#include "console/cp437.h"
 #include "console/number_text.h"
+
+#include <gtest/gtest.h>
 
 namespace zl {
 namespace {
-
-TEST(Cp437, RoundTripsEveryCode) {
-  for (int c = 1; c < 256; ++c) {
-    std::string one(1, static_cast<char>(c));
-    EXPECT_EQ(cp(cp437ToUtf8(one)), one) << c;
-  }
-}
 
 TEST(NumberText, BasicForms) {
   EXPECT_EQ(numberText(5), " 5 ");
