@@ -1,8 +1,16 @@
 #!/bin/sh
-# Installs the Debian packages that building and testing need, when they are missing.
+# Installs the Debian packages that are missing for one purpose:
+#   deps.sh run    what building and running zephlink need
+#   deps.sh test   that, and the tools of the tests, the benchmarks and code_metrics.sh
 set -e
-want="cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev libvterm-dev \
-libsixel-dev lrzsz picocom minicom tio tmux inetutils-telnetd pkg-config clang-tidy"
+run="cmake ninja-build g++ pkg-config libasound2-dev libsixel-dev"
+test="$run clang libclang-rt-14-dev libgtest-dev libgmock-dev libvterm-dev \
+lrzsz picocom minicom tio tmux inetutils-telnetd man-db groff-base clang-tidy"
+case "$1" in
+  run) want="$run" ;;
+  test) want="$test" ;;
+  *) echo "usage: $0 run|test" >&2; exit 2 ;;
+esac
 missing=""
 for p in $want; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing="$missing $p"

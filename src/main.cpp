@@ -5,8 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
 
+#include "console/alsa_output.h"
 #include "console/console.h"
 #include "console/graphics_render.h"
 #include "console/terminal_backend.h"
@@ -24,8 +27,51 @@
 #include "serial/port_opener.h"
 #include "session/session.h"
 #include "session/startup.h"
+#include "version.h"
 
 namespace {
+
+constexpr std::string_view kUsage =
+    "Usage: zephlink [--help | --version]\n"
+    "\n"
+    "ZEPH-LINK " ZL_VERSION_TEXT
+    ", a serial-line and modem communications program: a colour terminal for\n"
+    "bulletin boards and remote computers, file transfers with XMODEM, and a built-in\n"
+    "Hayes-style modem that dials hosts on the internet.\n"
+    "\n"
+    "It takes no arguments and runs in the current directory, where it reads and writes\n"
+    "ra-comm.def (its settings), ra-comm.key (function key strings), zephlink.pbk (phone\n"
+    "book), zephlink.drv (drive letters), ZLK-ERR.DOC (error log), LPT1.PRN (printer\n"
+    "output) and the files you capture or receive.\n"
+    "\n"
+    "The line is the setting \"Comm. port\" in ra-comm.def: COM1: (the default) to COM4: is\n"
+    "the built-in modem, where ATDT host:port calls a host; a device path such as\n"
+    "/dev/ttyUSB0 is a serial port.\n"
+    "\n"
+    "The full description: man zephlink\n";
+
+constexpr std::string_view kNoArguments =
+    "zephlink takes no arguments: the line is chosen by the setting \"Comm. port\" in "
+    "ra-comm.def (a device such as /dev/ttyUSB0, or COM1: for the built-in modem); see "
+    "zephlink --help\n";
+
+// The command line holds no options for the program's work (that is the
+// settings file's); it only answers --help and --version. Returns the exit
+// status when the program must not run.
+std::optional<int> answerCommandLine(int argc, char** argv) {
+  if (argc <= 1) return std::nullopt;
+  std::string_view arg = argv[1];
+  if (argc == 2 && arg == "--help") {
+    std::fwrite(kUsage.data(), 1, kUsage.size(), stdout);
+    return 0;
+  }
+  if (argc == 2 && arg == "--version") {
+    std::printf("zephlink (ZEPH-LINK) %s\n", ZL_VERSION_TEXT);
+    return 0;
+  }
+  std::fwrite(kNoArguments.data(), 1, kNoArguments.size(), stderr);
+  return 2;
+}
 
 std::string describePort(zl::BuiltInModem& modem, const std::string& port) {
   if (!port.empty() && port[0] == '/') return "Comm. port " + port + " is a serial device.";
@@ -54,7 +100,9 @@ Outcome run() {
     if (detectSixel(reply)) backend.setSixel(true);
   });
   backend.askAttributes();
-  TerminalSound sound(backend);
+  AlsaOutput speaker(clock);
+  loop.addSource(speaker);
+  TerminalSound sound(backend, speaker);
   Console console(screen, keyboard, sound, loop);
   console.setDisplay(&backend);
   loop.addSource(keyboard);
@@ -84,7 +132,8 @@ Outcome run() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (std::optional<int> status = answerCommandLine(argc, argv)) return *status;
   Outcome outcome = run();
   if (!outcome.message.empty()) std::fprintf(stderr, "zephlink: %s\n", outcome.message.c_str());
   return outcome.status;

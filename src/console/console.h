@@ -59,6 +59,8 @@ class Console {
   void tone(double hz, double tickCount);  // returns when done; 32767 Hz is a rest
   void playMusic(std::string_view text);
   void pauseTicks(double tickCount);  // a silent pause
+  // Silences at once the tone that sounds and all music queued (sound off).
+  void stopSound() { sound_.stop(); }
 
   // Shows what changed (before a wait).
   void refresh(bool force);

@@ -2,7 +2,13 @@
 
 namespace zl {
 
-// Audio output is not there yet: a tone is accepted and goes unheard.
-void TerminalSound::tone(double, Duration, bool) {}
+void TerminalSound::bell() {
+  if (!output_.play(kBellHz, kBellLength)) terminal_.bell();
+}
+
+// Foreground and background tones share one queue, in the order they come.
+void TerminalSound::tone(double hz, Duration length, bool) {
+  output_.play(hz, length);
+}
 
 }  // namespace zl

@@ -50,6 +50,7 @@ Next toggleGraphics(Session& s) {
 Next toggleSound(Session& s) {
   s.state.soundOff = !s.state.soundOff;
   if (s.state.soundOff) {
+    s.con.stopSound();
     s.con.pauseTicks(10);
   } else {
     s.con.beep();

@@ -21,6 +21,7 @@ class CountingSound final : public SoundSink {
  public:
   void bell() override { ++bells; }
   void tone(double, Duration, bool) override {}
+  void stop() override {}
   int bells = 0;
 };
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <vector>
 
 #include "console/sound.h"
@@ -22,6 +23,8 @@ class RecordingSound final : public SoundSink {
   void tone(double hz, Duration length, bool background) override {
     events.push_back({clock_.monotonic(), false, hz, length, background});
   }
+  // Sound off: what was queued until now is silenced.
+  void stop() override { stops.push_back({clock_.monotonic(), events.size()}); }
 
   int bells() const {
     int n = 0;
@@ -34,9 +37,18 @@ class RecordingSound final : public SoundSink {
       if (!e.bell) out.push_back(e);
     return out;
   }
-  void clear() { events.clear(); }
+  void clear() {
+    events.clear();
+    stops.clear();
+  }
+
+  struct Stop {
+    Duration at;
+    std::size_t after;  // how many events came before it
+  };
 
   std::vector<Event> events;
+  std::vector<Stop> stops;
 
  private:
   const Clock& clock_;
