@@ -34,6 +34,8 @@ class Connection {
   virtual std::size_t receive(std::uint8_t* buf, std::size_t max) = 0;
   // Sends the bytes, queueing what the socket does not take at once. May
   // wait when too much is queued (error 24 when the peer takes nothing).
+  // Once the peer can take nothing more (it has gone), they are dropped, and
+  // what it sent before stays to be received.
   virtual void send(std::string_view bytes) = 0;
   // Bytes sent that the network has not delivered yet.
   virtual std::size_t unsent() const = 0;

@@ -86,7 +86,7 @@ std::size_t SocketConnection::receive(std::uint8_t* buf, std::size_t max) {
 }
 
 void SocketConnection::send(std::string_view bytes) {
-  if (state_ != State::Open && state_ != State::Connecting) return;
+  if ((state_ != State::Open && state_ != State::Connecting) || sendFailed_) return;
   queue_.append(bytes);
   if (state_ == State::Open) flush();
   if (queue_.size() > kQueueLimit) waitForRoom();
@@ -103,7 +103,10 @@ void SocketConnection::flush() {
     } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
       break;
     } else {
-      fail(State::Closed);
+      // A peer that has closed answers with a reset. What it sent before is
+      // still in the socket: it is read to the end, which ends the call.
+      sendFailed_ = true;
+      queue_.clear();
       return;
     }
   }
@@ -126,7 +129,8 @@ void SocketConnection::waitForRoom() {
 
 std::size_t SocketConnection::unsent() const {
   int inKernel = 0;
-  if (state_ == State::Open && ::ioctl(fd_.get(), SIOCOUTQ, &inKernel) != 0) inKernel = 0;
+  if (state_ != State::Open || sendFailed_ || ::ioctl(fd_.get(), SIOCOUTQ, &inKernel) != 0)
+    inKernel = 0;
   return queue_.size() + static_cast<std::size_t>(inKernel);
 }
 

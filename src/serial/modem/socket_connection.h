@@ -49,6 +49,7 @@ class SocketConnection final : public Connection {
   State state_ = State::Connecting;
   State lastFailure_ = State::Unreachable;
   bool hungUp_ = false;
+  bool sendFailed_ = false;  // the peer takes nothing more; reading goes on
   bool watchingInput_ = false;
   int pollIndex_ = -1;
   std::string queue_;

@@ -1,6 +1,11 @@
 // The program on the built-in modem, calling a server on 127.0.0.1.
 
 #include <gtest/gtest.h>
+#include <linux/sockios.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "support/loopback_server.h"
 #include "support/rig.h"
@@ -63,6 +68,54 @@ TEST_F(ModemRig, RemoteClosingGivesNoCarrier) {
   dial();
   server.closeClient();
   ASSERT_TRUE(rig.runUntilText("NO CARRIER")) << rig.screenText();
+  EXPECT_FALSE(rig.session.serial.carrierPresent());
+}
+
+// Numbered text lines: a lost or doubled stretch shows in the capture.
+std::string numberedLines(int from, int to) {
+  std::string out;
+  for (int i = from; i < to; ++i) {
+    char line[64];
+    std::snprintf(line, sizeof line, "line %06d of the host's long text\r\n", i);
+    out += line;
+  }
+  return out;
+}
+
+// The host sends and closes while the end of its text still waits in the
+// program's socket: the XOFF and XON the program sends then meet a closed
+// socket and draw a reset. What came before the close is all shown and
+// captured, and NO CARRIER follows without a key.
+TEST_F(ModemRig, AHostThatClosesLosesNothingItSent) {
+  dial();
+  capture();
+  const std::string first = numberedLines(0, 4000);  // about 150 KB, read as it comes
+  const std::string last = numberedLines(4000, 5400);
+  server.send(first);
+  ASSERT_TRUE(rig.runUntil([&] { return rig.readFile("CAP.BIN").size() >= first.size(); }));
+  // The program is parked now; the host writes the rest and closes once its
+  // kernel has handed every byte over.
+  int host = server.releaseClient();
+  std::size_t off = 0;
+  while (off < last.size()) {
+    ssize_t n = ::send(host, last.data() + off, last.size() - off, MSG_NOSIGNAL);
+    if (n > 0) off += static_cast<std::size_t>(n);
+    pollfd p{host, POLLOUT, 0};
+    ASSERT_GE(::poll(&p, 1, 5000), 0);
+  }
+  for (int unsent = 1; unsent > 0;) {
+    ASSERT_EQ(::ioctl(host, SIOCOUTQ, &unsent), 0);
+    if (unsent > 0) ::poll(nullptr, 0, 1);
+  }
+  char sink[4096];
+  while (::recv(host, sink, sizeof sink, MSG_DONTWAIT) > 0) {
+  }
+  ::close(host);
+  ASSERT_TRUE(rig.runUntilText("NO CARRIER")) << rig.screenText();
+  std::string captured = rig.readFile("CAP.BIN");
+  const std::string all = first + last + "\r\nNO CARRIER\r\n";
+  EXPECT_EQ(captured.size(), all.size());
+  EXPECT_TRUE(captured == all);
   EXPECT_FALSE(rig.session.serial.carrierPresent());
 }
 
