@@ -19,10 +19,12 @@ class ModemDevice final : public LineDevice {
   ModemDevice& operator=(const ModemDevice&) = delete;
 
   void configure(const LineConfig& config) override { modem_.configure(config); }
-  std::size_t readSome(std::uint8_t* buf, std::size_t max) override {
+  LineRead readSome(std::uint8_t* buf, std::size_t max) override {
     return modem_.readSome(buf, max);
   }
-  void write(const std::uint8_t* data, std::size_t n) override { modem_.write(data, n); }
+  std::size_t write(const std::uint8_t* data, std::size_t n) override {
+    return modem_.write(data, n);
+  }
   ModemLines modemLines() override { return modem_.modemLines(); }
   void setDtr(bool on) override { modem_.setDtr(on); }
   void setRts(bool) override {}

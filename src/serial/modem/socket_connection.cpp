@@ -6,10 +6,8 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <chrono>
-
-#include "platform/platform_error.h"
 
 namespace zl {
 
@@ -89,7 +87,11 @@ void SocketConnection::send(std::string_view bytes) {
   if ((state_ != State::Open && state_ != State::Connecting) || sendFailed_) return;
   queue_.append(bytes);
   if (state_ == State::Open) flush();
-  if (queue_.size() > kQueueLimit) waitForRoom();
+}
+
+std::size_t SocketConnection::room() const {
+  if (state_ != State::Open && state_ != State::Connecting) return kQueueLimit;
+  return kQueueLimit - std::min(kQueueLimit, queue_.size());
 }
 
 void SocketConnection::flush() {
@@ -111,20 +113,6 @@ void SocketConnection::flush() {
     }
   }
   queue_.erase(0, done);
-}
-
-// The program writes faster than the remote takes: wait, as a slow serial
-// line would make it wait, but not for ever.
-void SocketConnection::waitForRoom() {
-  using namespace std::chrono;
-  auto giveUp = steady_clock::now() + seconds(30);
-  while (queue_.size() > kQueueLimit && state_ == State::Open) {
-    auto left = duration_cast<milliseconds>(giveUp - steady_clock::now()).count();
-    pollfd p{fd_.get(), POLLOUT, 0};
-    if (left <= 0 || ::poll(&p, 1, static_cast<int>(left)) == 0)
-      throw PlatformError(ErrorCode::DeviceTimeout, "built-in modem: the remote takes no data");
-    flush();
-  }
 }
 
 std::size_t SocketConnection::unsent() const {

@@ -119,6 +119,22 @@ TEST_F(ModemRig, AHostThatClosesLosesNothingItSent) {
   EXPECT_FALSE(rig.session.serial.carrierPresent());
 }
 
+// A new user's first call: modem traffic without a carrier first, then a host
+// whose colour screen arrives in the same burst as CONNECT. The screen is
+// interpreted from its first byte on.
+TEST_F(ModemRig, TheFirstScreenAfterConnectIsInterpreted) {
+  rig.typeAndRun("ATI\r");
+  rig.typeAndRun("AT\r");
+  ASSERT_TRUE(rig.runUntilText("OK")) << rig.screenText();
+  server.send("\x1b[2J\x1b[1;1H\x1b[0;1;33;44m WELCOME \x1b[0m");
+  rig.typeAndRun("ATDT 127.0.0.1:" + std::to_string(server.port()) + "\r");
+  ASSERT_TRUE(rig.runUntilText("WELCOME")) << rig.screenText();
+  EXPECT_EQ(rig.row(1), " WELCOME") << rig.screenText();
+  EXPECT_EQ(rig.findRow("["), 0) << rig.screenText();
+  EXPECT_EQ(rig.fg(1, 2), 14);  // bright yellow
+  EXPECT_EQ(rig.bg(1, 2), 1);   // on blue
+}
+
 TEST_F(ModemRig, PortCloseEndsTheCall) {
   dial();
   rig.pressAndRun(scan::kAltH);  // hangup closes and reopens the port
