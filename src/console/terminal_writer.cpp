@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <string>
 
 namespace zl {
@@ -33,20 +32,8 @@ void TerminalWriter::write(std::string_view bytes) {
 }
 
 bool TerminalWriter::flush() {
-  std::size_t done = 0;
-  while (done < queue_.size()) {
-    ssize_t n = ::write(fd_, queue_.data() + done, queue_.size() - done);
-    if (n > 0) {
-      done += static_cast<std::size_t>(n);
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      break;
-    } else {
-      done = queue_.size();
-    }
-  }
-  queue_.erase(0, done);
+  auto write = [this](const char* data, std::size_t n) { return ::write(fd_, data, n); };
+  if (queue_.writeOut(write) == OutputQueue::Result::Failed) queue_.clear();
   return queue_.empty();
 }
 

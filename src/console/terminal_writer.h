@@ -4,9 +4,9 @@
 // terminal writable, so that a terminal that stops reading (a stalled ssh
 // link, a paused terminal) stops the screen only, never the program.
 
-#include <string>
 #include <string_view>
 
+#include "platform/output_queue.h"
 #include "platform/waiter.h"
 
 namespace zl {
@@ -37,7 +37,7 @@ class TerminalWriter final : public EventSource {
   int fd_;
   bool own_;
   int index_ = -1;
-  std::string queue_;
+  OutputQueue queue_;
 };
 
 }  // namespace zl

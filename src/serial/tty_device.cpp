@@ -125,27 +125,16 @@ LineRead TtyDevice::readSome(std::uint8_t* buf, std::size_t max) {
 std::size_t TtyDevice::write(const std::uint8_t* data, std::size_t n) {
   reportFailure();
   std::size_t take = std::min(n, kQueueLimit - std::min(kQueueLimit, queue_.size()));
-  queue_.append(reinterpret_cast<const char*>(data), take);
+  queue_.append(std::string_view(reinterpret_cast<const char*>(data), take));
   flush();
   return take;
 }
 
 void TtyDevice::flush() {
-  std::size_t done = 0;
-  while (done < queue_.size()) {
-    ssize_t w = ::write(device_.fd, queue_.data() + done, queue_.size() - done);
-    if (w > 0) {
-      done += static_cast<std::size_t>(w);
-    } else if (w < 0 && errno == EINTR) {
-      continue;
-    } else if (w < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      break;
-    } else {
-      queue_.clear();
-      fail(ErrorCode::DeviceIoError, "write");
-    }
-  }
-  queue_.erase(0, done);
+  auto write = [this](const char* data, std::size_t n) { return ::write(device_.fd, data, n); };
+  if (queue_.writeOut(write) != OutputQueue::Result::Failed) return;
+  queue_.clear();
+  fail(ErrorCode::DeviceIoError, "write");
 }
 
 ModemLines TtyDevice::modemLines() {

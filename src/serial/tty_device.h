@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/output_queue.h"
 #include "platform/platform_error.h"
 #include "serial/line_device.h"
 #include "serial/uucp_lock.h"
@@ -77,7 +78,7 @@ class TtyDevice final : public LineDevice {
   bool parityCheck_;
   bool noModemControl_ = false;
   ModemLines lines_;  // as read with the last bytes
-  std::string queue_;
+  OutputQueue queue_;
   int pollIndex_ = -1;
   std::optional<PlatformError> failure_;  // found while polled
   UucpLock lock_;

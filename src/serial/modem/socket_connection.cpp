@@ -95,24 +95,14 @@ std::size_t SocketConnection::room() const {
 }
 
 void SocketConnection::flush() {
-  std::size_t done = 0;
-  while (done < queue_.size()) {
-    ssize_t n = ::send(fd_.get(), queue_.data() + done, queue_.size() - done, MSG_NOSIGNAL);
-    if (n > 0) {
-      done += static_cast<std::size_t>(n);
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      break;
-    } else {
-      // A peer that has closed answers with a reset. What it sent before is
-      // still in the socket: it is read to the end, which ends the call.
-      sendFailed_ = true;
-      queue_.clear();
-      return;
-    }
-  }
-  queue_.erase(0, done);
+  auto send = [this](const char* data, std::size_t n) {
+    return ::send(fd_.get(), data, n, MSG_NOSIGNAL);
+  };
+  if (queue_.writeOut(send) != OutputQueue::Result::Failed) return;
+  // A peer that has closed answers with a reset. What it sent before is
+  // still in the socket: it is read to the end, which ends the call.
+  sendFailed_ = true;
+  queue_.clear();
 }
 
 std::size_t SocketConnection::unsent() const {

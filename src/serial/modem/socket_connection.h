@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/output_queue.h"
 #include "serial/modem/connection.h"
 #include "serial/modem/unique_fd.h"
 
@@ -49,7 +50,7 @@ class SocketConnection final : public Connection {
   bool sendFailed_ = false;  // the peer takes nothing more; reading goes on
   bool watchingInput_ = false;
   int pollIndex_ = -1;
-  std::string queue_;
+  OutputQueue queue_;
 };
 
 }  // namespace zl
