@@ -48,6 +48,10 @@ class LineDevice : public EventSource {
   virtual void setBreak(bool on) = 0;
   // True when everything written, queued bytes included, has left the device.
   virtual bool transmitterIdle() = 0;
+  // True when the device holds the far end back by itself while the port
+  // does not read (the built-in modem: TCP's window), so that the far end
+  // never needs an XOFF.
+  virtual bool holdsBackFarEnd() const { return false; }
   // EventSource: readyInput() reports kLineInput when bytes can be read and
   // kLineRoom when write() would take more.
 };

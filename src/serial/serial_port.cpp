@@ -88,9 +88,9 @@ void SerialPort::discard() {
 // A buffer still well filled is topped up later (pump): a long burst then
 // costs one device read per few thousand bytes, not one per byte taken.
 void SerialPort::refillBuffer() {
-  while (device_ && count_ < kBufferSize) {
+  while (device_ && count_ < fillLimit()) {
     std::size_t tail = (head_ + count_) % kBufferSize;
-    std::size_t room = std::min(kBufferSize - count_, kBufferSize - tail);
+    std::size_t room = std::min(fillLimit() - count_, kBufferSize - tail);
     LineRead got = device_->readSome(buffer_.data() + tail, room);
     if (got.count > 0) addStretch(got.count, got.carrier);
     if (got.count < room && !got.more) return;
@@ -193,7 +193,7 @@ void SerialPort::preparePoll(PollSet& set) {
   device_->preparePoll(set);
   // With the buffer full the device keeps what arrives (and the kernel or the
   // far end holds back); not asking for input keeps the poll from spinning.
-  if (count_ == kBufferSize)
+  if (count_ >= fillLimit())
     for (std::size_t i = first; i < set.fds().size(); ++i) set.fds()[i].events &= ~POLLIN;
 }
 

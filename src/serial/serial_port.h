@@ -23,6 +23,11 @@ namespace zl {
 class SerialPort : public EventSource {
  public:
   static constexpr std::size_t kBufferSize = 4096;
+  // The terminal loop sends XOFF when less than this is free. A device that
+  // holds the far end back by itself never fills the buffer that far: an
+  // XOFF is then never needed, and none reaches a host that has closed (TCP
+  // answers it with a reset, and the host drops what it had not sent yet).
+  static constexpr std::size_t kXoffHeadroom = 128;
   static constexpr Duration kIdleWaitCap = std::chrono::seconds(30);
   // Longest time a write waits for the line to take any more of it.
   static constexpr Duration kWriteStallCap = std::chrono::seconds(10);
@@ -95,6 +100,10 @@ class SerialPort : public EventSource {
     if (refill == Refill::Always || count_ < kRefillMark) refillBuffer();
   }
   void refillBuffer();
+  // How full the device may make the buffer.
+  std::size_t fillLimit() const {
+    return device_->holdsBackFarEnd() ? kBufferSize - kXoffHeadroom : kBufferSize;
+  }
   void waitForLine(std::optional<int> waitMs, bool ModemLines::*line, const char* name);
   // Throws, once, a failure found while polling.
   void reportFailure() {

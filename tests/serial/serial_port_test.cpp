@@ -39,12 +39,19 @@ class SerialPortTest : public ::testing::Test {
   SerialPort port{opener, waiter};
 };
 
+// A device that holds the far end back by itself never fills the buffer so
+// far that the loop would send XOFF.
 TEST_F(SerialPortTest, TakesNoMoreFromTheDeviceThanFits) {
-  line.receive(pattern(5000));
-  EXPECT_EQ(port.bytesWaiting(), SerialPort::kBufferSize);
-  EXPECT_EQ(port.freeSpace(), 0u);
-  EXPECT_EQ(line.incoming.size(), 5000 - SerialPort::kBufferSize);  // still with the device
-  EXPECT_EQ(port.read(5000), pattern(5000));
+  for (bool holdsBack : {false, true}) {
+    SCOPED_TRACE(holdsBack ? "holds the far end back" : "a plain line");
+    line.holdsBackFarEnd = holdsBack;
+    line.receive(pattern(5000));
+    std::size_t fill = SerialPort::kBufferSize - (holdsBack ? SerialPort::kXoffHeadroom : 0);
+    EXPECT_EQ(port.bytesWaiting(), fill);
+    EXPECT_EQ(port.freeSpace(), SerialPort::kBufferSize - fill);
+    EXPECT_EQ(line.incoming.size(), 5000 - fill);  // still with the device
+    EXPECT_EQ(port.read(5000), pattern(5000));
+  }
 }
 
 TEST_F(SerialPortTest, FreeSpaceFallsBelowTheXoffMark) {

@@ -26,6 +26,7 @@ struct FakeWire {
   bool rts = false;
   bool breakOn = false;
   bool transmitterIdle = true;
+  bool holdsBackFarEnd = false;  // as the built-in modem does
   // How many more bytes the device takes before its send queue is full; no
   // value: it takes everything.
   std::optional<std::size_t> room;
@@ -64,6 +65,7 @@ class FakeLine final : public LineDevice {
   void setRts(bool on) override { wire_.rts = on; }
   void setBreak(bool on) override;
   bool transmitterIdle() override { return wire_.transmitterIdle; }
+  bool holdsBackFarEnd() const override { return wire_.holdsBackFarEnd; }
 
   void preparePoll(PollSet& set) override {
     if (wire_.pollFd >= 0) set.add(wire_.pollFd, POLLIN);

@@ -30,6 +30,7 @@ class ModemDevice final : public LineDevice {
   void setRts(bool) override {}
   void setBreak(bool on) override { modem_.setBreak(on); }
   bool transmitterIdle() override { return modem_.transmitterIdle(); }
+  bool holdsBackFarEnd() const override { return true; }
   void preparePoll(PollSet& set) override { modem_.preparePoll(set); }
   void afterPoll(const PollSet& set) override { modem_.afterPoll(set); }
   unsigned readyInput() const override { return modem_.readyInput(); }

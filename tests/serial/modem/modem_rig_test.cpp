@@ -82,41 +82,84 @@ std::string numberedLines(int from, int to) {
   return out;
 }
 
-// The host sends and closes while the end of its text still waits in the
-// program's socket: the XOFF and XON the program sends then meet a closed
-// socket and draw a reset. What came before the close is all shown and
-// captured, and NO CARRIER follows without a key.
-TEST_F(ModemRig, AHostThatClosesLosesNothingItSent) {
+// The host's side of the call, once the loopback server has handed it over.
+class Host {
+ public:
+  explicit Host(int fd) : fd_(fd) {}
+  ~Host() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  // Writes all of `bytes` as the socket takes them, letting the program run
+  // (and read) meanwhile when `rig` is given.
+  void send(std::string_view bytes, Rig* rig) {
+    while (!bytes.empty()) {
+      ssize_t n = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+      if (n > 0) bytes.remove_prefix(static_cast<std::size_t>(n));
+      if (n > 0 || !rig) continue;
+      ASSERT_TRUE(rig->runUntil([&] { return writable(); })) << rig->screenText();
+    }
+  }
+  // Waits until the kernel has handed every byte sent over to the program's
+  // socket.
+  void awaitDelivered() {
+    for (int unsent = 1; unsent > 0;) {
+      ASSERT_EQ(::ioctl(fd_, SIOCOUTQ, &unsent), 0);
+      if (unsent > 0) ::poll(nullptr, 0, 1);
+    }
+  }
+  // Closes; `abort` resets the connection at once instead of ending it.
+  void close(bool abort = false) {
+    linger l{1, 0};
+    if (abort) ::setsockopt(fd_, SOL_SOCKET, SO_LINGER, &l, sizeof l);
+    ::close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  bool writable() const {
+    pollfd p{fd_, POLLOUT, 0};
+    return ::poll(&p, 1, 0) == 1;
+  }
+  int fd_;
+};
+
+// A host sends a long text and closes as soon as its last write returns,
+// while its kernel still holds much of the text. Everything it sent is
+// shown and captured, and NO CARRIER follows without a key: the program
+// sends the host nothing meanwhile (no XOFF), which a closed host would
+// answer with a reset that throws away what it had not sent yet.
+TEST_F(ModemRig, AHostThatSendsAndClosesLosesNothing) {
   dial();
   capture();
-  const std::string first = numberedLines(0, 4000);  // about 150 KB, read as it comes
-  const std::string last = numberedLines(4000, 5400);
-  server.send(first);
-  ASSERT_TRUE(rig.runUntil([&] { return rig.readFile("CAP.BIN").size() >= first.size(); }));
-  // The program is parked now; the host writes the rest and closes once its
-  // kernel has handed every byte over.
-  int host = server.releaseClient();
-  std::size_t off = 0;
-  while (off < last.size()) {
-    ssize_t n = ::send(host, last.data() + off, last.size() - off, MSG_NOSIGNAL);
-    if (n > 0) off += static_cast<std::size_t>(n);
-    pollfd p{host, POLLOUT, 0};
-    ASSERT_GE(::poll(&p, 1, 5000), 0);
-  }
-  for (int unsent = 1; unsent > 0;) {
-    ASSERT_EQ(::ioctl(host, SIOCOUTQ, &unsent), 0);
-    if (unsent > 0) ::poll(nullptr, 0, 1);
-  }
-  char sink[4096];
-  while (::recv(host, sink, sizeof sink, MSG_DONTWAIT) > 0) {
-  }
-  ::close(host);
+  const std::string text = numberedLines(0, 5400);  // about 200 KB
+  Host host(server.releaseClient());
+  ASSERT_NO_FATAL_FAILURE(host.send(text, &rig));
+  host.close();
   ASSERT_TRUE(rig.runUntilText("NO CARRIER")) << rig.screenText();
+  const std::string all = text + "\r\nNO CARRIER\r\n";
   std::string captured = rig.readFile("CAP.BIN");
-  const std::string all = first + last + "\r\nNO CARRIER\r\n";
   EXPECT_EQ(captured.size(), all.size());
   EXPECT_TRUE(captured == all);
   EXPECT_FALSE(rig.session.serial.carrierPresent());
+}
+
+// A key typed after the host has reset the call: its write fails, and what
+// the host sent before still waits in the program's socket. It is all
+// shown and captured, and NO CARRIER follows.
+TEST_F(ModemRig, AWriteThatFailsKeepsWhatCameBefore) {
+  dial();
+  capture();
+  const std::string text = numberedLines(0, 1400);  // about 50 KB, waiting unread
+  Host host(server.releaseClient());
+  ASSERT_NO_FATAL_FAILURE(host.send(text, nullptr));
+  ASSERT_NO_FATAL_FAILURE(host.awaitDelivered());
+  host.close(true);
+  rig.type("x");
+  ASSERT_TRUE(rig.runUntilText("NO CARRIER")) << rig.screenText();
+  const std::string all = text + "\r\nNO CARRIER\r\n";
+  std::string captured = rig.readFile("CAP.BIN");
+  EXPECT_EQ(captured.size(), all.size());
+  EXPECT_TRUE(captured == all);
 }
 
 // A new user's first call: modem traffic without a carrier first, then a host
