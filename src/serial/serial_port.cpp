@@ -88,9 +88,11 @@ void SerialPort::discard() {
 // A buffer still well filled is topped up later (pump): a long burst then
 // costs one device read per few thousand bytes, not one per byte taken.
 void SerialPort::refillBuffer() {
-  while (device_ && count_ < fillLimit()) {
+  if (!device_) return;
+  const std::size_t limit = fillLimit();
+  while (count_ < limit) {
     std::size_t tail = (head_ + count_) % kBufferSize;
-    std::size_t room = std::min(fillLimit() - count_, kBufferSize - tail);
+    std::size_t room = std::min(limit - count_, kBufferSize - tail);
     LineRead got = device_->readSome(buffer_.data() + tail, room);
     if (got.count > 0) addStretch(got.count, got.carrier);
     if (got.count < room && !got.more) return;
@@ -127,6 +129,16 @@ std::size_t SerialPort::freeSpace() {
 std::string SerialPort::read(std::size_t n) {
   reportFailure();
   if (!device_) throw PlatformError(ErrorCode::BadFileNumber, "serial port not open");
+  pump();
+  // The receive path reads one character at a time: all of it is buffered.
+  if (n <= count_ && n <= kBufferSize - head_) {
+    std::string out(reinterpret_cast<const char*>(buffer_.data() + head_), n);
+    head_ = (head_ + n) % kBufferSize;
+    count_ -= n;
+    taken_ += n;
+    if (n > 0) lastCarrier_ = carrierAt(taken_ - 1);
+    return out;
+  }
   std::string out;
   out.reserve(n);
   for (;;) {

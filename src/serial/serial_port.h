@@ -95,11 +95,12 @@ class SerialPort : public EventSource {
   enum class Refill { WhenLow, Always };
   // Below this many bytes the buffer is topped up from the device.
   static constexpr std::size_t kRefillMark = 1024;
-  // The receive path asks at every character: only refilling is out of line.
+  // The receive path asks at every character: only refilling is out of line
+  // (kept so, or the check would no longer be inlined into its callers).
   void pump(Refill refill = Refill::WhenLow) {
     if (refill == Refill::Always || count_ < kRefillMark) refillBuffer();
   }
-  void refillBuffer();
+  [[gnu::noinline]] void refillBuffer();
   // How full the device may make the buffer.
   std::size_t fillLimit() const {
     return device_->holdsBackFarEnd() ? kBufferSize - kXoffHeadroom : kBufferSize;
