@@ -15,6 +15,7 @@
 #include "console/terminal_backend.h"
 #include "console/terminal_size.h"
 #include "console/terminal_sound.h"
+#include "console/terminal_writer.h"
 #include "console/tty_guard.h"
 #include "console/tty_keyboard.h"
 #include "platform/dos_file_system.h"
@@ -92,8 +93,11 @@ Outcome run() {
   SystemClock clock;
   LinuxEventLoop loop(clock);
   ScreenModel screen;
-  TerminalBackend backend(screen, clock, terminalKindFor(term ? term : ""),
-                          [](std::string_view bytes) { writeToTerminal(STDOUT_FILENO, bytes); });
+  TerminalWriter screenOut(STDOUT_FILENO);
+  loop.addSource(screenOut);
+  TerminalBackend backend(
+      screen, clock, terminalKindFor(term ? term : ""),
+      [&](std::string_view bytes) { screenOut.write(bytes); }, [&] { return screenOut.flush(); });
   backend.resize(terminalSize(STDOUT_FILENO));
   TtyKeyboard keyboard(STDIN_FILENO, clock);
   keyboard.setReplyHandler([&](std::string_view reply) {

@@ -1,13 +1,7 @@
 #include "console/terminal_backend.h"
 
-#include "console/graphics_render.h"
-
-#include <poll.h>
-#include <unistd.h>
-
-#include <cerrno>
-
 #include "console/cp437.h"
+#include "console/graphics_render.h"
 
 namespace zl {
 
@@ -45,23 +39,13 @@ TerminalKind terminalKindFor(std::string_view term) {
   return term.starts_with("linux") ? TerminalKind::LinuxConsole : TerminalKind::Xterm;
 }
 
-void writeToTerminal(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = write(fd, bytes.data(), bytes.size());
-    if (n > 0) {
-      bytes.remove_prefix(static_cast<std::size_t>(n));
-    } else if (n < 0 && errno == EAGAIN) {
-      pollfd p{fd, POLLOUT, 0};
-      poll(&p, 1, -1);
-    } else if (n < 0 && errno != EINTR) {
-      return;  // the terminal has gone; its hangup ends the program
-    }
-  }
-}
-
 TerminalBackend::TerminalBackend(ScreenModel& screen, const Clock& clock, TerminalKind kind,
-                                 Writer write)
-    : screen_(screen), clock_(clock), kind_(kind), write_(std::move(write)) {}
+                                 Writer write, Flusher flush)
+    : screen_(screen),
+      clock_(clock),
+      kind_(kind),
+      write_(std::move(write)),
+      flush_(std::move(flush)) {}
 
 void TerminalBackend::resize(TerminalSize size) {
   size_ = size;
@@ -70,12 +54,20 @@ void TerminalBackend::resize(TerminalSize size) {
 }
 
 void TerminalBackend::bell() {
-  write_("\a");
+  if (flush_ && !flush_())
+    bellWaiting_ = true;
+  else
+    write_("\a");
 }
 
 void TerminalBackend::refresh(bool force) {
   Duration now = clock_.monotonic();
   if (!force && lastDraw_ && now - *lastDraw_ < kMinInterval) return;
+  if (flush_ && !flush_()) return;
+  if (bellWaiting_) {
+    bellWaiting_ = false;
+    write_("\a");
+  }
   const Graphics& g = screen_.graphics();
   bool graphics = g.mode() != ScreenMode::Text;
   if (graphics != drawnGraphics_) {
@@ -123,9 +115,9 @@ void TerminalBackend::drawText() {
   placeCursor(left);
 }
 
-// Graphics modes: the pixel picture is drawn here by the graphics renderer
-// (console/graphics_render.h: renderGraphics() for the terminal's size, cell
-// size and sixel support). Until it is wired the terminal shows a blank screen.
+// Graphics modes: the whole pixel picture is drawn again whenever a pixel
+// changed, by renderGraphics() (console/graphics_render.h) for the terminal's
+// size, cell size and sixel support: a sixel image or a block picture.
 void TerminalBackend::renderGraphicsMode() {
   screen_.takeDirtyRows();
   const Graphics& g = screen_.graphics();

@@ -34,22 +34,26 @@ enum class TerminalKind {
 // The kind of terminal a TERM value names.
 TerminalKind terminalKindFor(std::string_view term);
 
-// Writes all of `bytes` to `fd`, retrying after interruptions and partial writes.
-void writeToTerminal(int fd, std::string_view bytes);
-
 class TerminalBackend final : public Display {
  public:
   using Writer = std::function<void(std::string_view)>;
+  // Sends more of what earlier writes left queued; true when all has gone.
+  using Flusher = std::function<bool()>;
 
-  // Every refresh goes to `write` in one piece.
-  TerminalBackend(ScreenModel& screen, const Clock& clock, TerminalKind kind, Writer write);
+  // Every refresh goes to `write` in one piece. With `flush`, a refresh waits
+  // until the terminal has taken the last one, so that a terminal that reads
+  // slowly gets fewer, fresher screens rather than a growing queue of old ones.
+  TerminalBackend(ScreenModel& screen, const Clock& clock, TerminalKind kind, Writer write,
+                  Flusher flush = {});
 
   // Sends what changed; without `force`, nothing when the last refresh was
-  // less than 1/60 s ago.
+  // less than 1/60 s ago. Nothing either while the last refresh has not gone:
+  // what changed meanwhile goes with the next one.
   void refresh(bool force) override;
   // The terminal now has this size: the next refresh redraws everything.
   void resize(TerminalSize size);
-  // Sounds the terminal's bell.
+  // Sounds the terminal's bell; while a refresh is still being sent, one
+  // bell waits for the next (bells rung meanwhile sound as one).
   void bell();
   // The terminal can show sixel images (its device attributes say so): the
   // graphics modes are drawn as pixels, else as a block-character picture.
@@ -74,6 +78,8 @@ class TerminalBackend final : public Display {
   const Clock& clock_;
   TerminalKind kind_;
   Writer write_;
+  Flusher flush_;
+  bool bellWaiting_ = false;
   TerminalSize size_;
   bool sixel_ = false;
 

@@ -85,12 +85,21 @@ void LinuxEventLoop::pollOnce(std::optional<Duration> deadline) {
   // registered are called back.
   std::vector<EventSource*> polled = sources_;
   PollSet set;
-  for (EventSource* s : polled) s->preparePoll(set);
+  std::optional<Duration> wake;
+  auto prepare = [&] {
+    set.clear();
+    for (EventSource* s : polled) s->preparePoll(set);
+    wake = set.wakeTime();
+    if (deadline && (!wake || *deadline < *wake)) wake = deadline;
+  };
+  prepare();
+  if (beforeBlocking_ && (!wake || *wake > clock_.monotonic())) {
+    beforeBlocking_();
+    // What the hook queued (the screen) must be in this poll, or it would
+    // wait for the next input.
+    prepare();
+  }
   int signalIndex = set.add(signalFd_, POLLIN);
-  std::optional<Duration> wake = set.wakeTime();
-  if (deadline && (!wake || *deadline < *wake)) wake = deadline;
-
-  if (beforeBlocking_ && (!wake || *wake > clock_.monotonic())) beforeBlocking_();
   timespec ts{};
   if (wake) ts = toTimespec(*wake - clock_.monotonic());
   if (ppoll(set.fds().data(), set.fds().size(), wake ? &ts : nullptr, nullptr) < 0 &&

@@ -12,14 +12,15 @@
 
 namespace zl {
 
-// Descriptors and timers gathered from the event sources before a poll.
-// Kinds of input a wait can end on.
+// What a wait can end on.
 enum InputKind : unsigned {
   kKeyInput = 1,   // a key is waiting
-  kLineInput = 2,  // a received byte is waiting on the serial line
+  kLineInput = 2,  // a received byte, or a line failure to report, is waiting
+  kLineRoom = 4,   // the serial line's send queue takes more bytes
   kAnyInput = kKeyInput | kLineInput,
 };
 
+// Descriptors and timers gathered from the event sources before a poll.
 class PollSet {
  public:
   // Adds a descriptor; returns its index for revents().
@@ -37,8 +38,8 @@ class PollSet {
   std::optional<Duration> wake_;
 };
 
-// Something that has descriptors or timers to serve: the keyboard, a serial
-// device, the built-in modem's sockets, the signal descriptor.
+// Something that has descriptors or timers to serve: the keyboard, the
+// terminal's output, a serial device, the built-in modem's sockets.
 class EventSource {
  public:
   virtual ~EventSource() = default;

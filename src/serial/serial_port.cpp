@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/platform_error.h"
 #include "serial/line_control.h"
 
 namespace zl {
@@ -11,6 +10,8 @@ namespace {
 
 // How often a CS/DS/CD wait looks at the modem lines.
 constexpr Duration kLineCheckStep = std::chrono::milliseconds(10);
+// Stretches already read out that may pile up before they are dropped.
+constexpr std::size_t kStretchesKept = 64;
 
 }  // namespace
 
@@ -62,62 +63,122 @@ void SerialPort::waitForLine(std::optional<int> waitMs, bool ModemLines::*line, 
 
 void SerialPort::close() {
   device_.reset();
-  head_ = 0;
-  count_ = 0;
+  discard();
+  taken_ = 0;
+  lastCarrier_.reset();
+  failure_.reset();
 }
 
-void SerialPort::pump(Refill refill) {
-  // A buffer still well filled is topped up later: a long burst then costs
-  // one device read per few thousand bytes, not one per byte taken.
-  if (refill == Refill::WhenLow && count_ >= kRefillMark) return;
-  while (device_ && count_ < kBufferSize) {
+void SerialPort::throwFailure() {
+  PlatformError failure = *failure_;
+  failure_.reset();
+  throw failure;
+}
+
+// Throws away what is buffered, as if it had been read.
+void SerialPort::discard() {
+  if (count_ > 0) lastCarrier_ = stretches_.back().carrier;
+  taken_ += count_;
+  head_ = 0;
+  count_ = 0;
+  stretches_.clear();
+  stretchHead_ = 0;
+}
+
+// A buffer still well filled is topped up later (pump): a long burst then
+// costs one device read per few thousand bytes, not one per byte taken.
+void SerialPort::refillBuffer() {
+  if (!device_) return;
+  const std::size_t limit = fillLimit();
+  while (count_ < limit) {
     std::size_t tail = (head_ + count_) % kBufferSize;
-    std::size_t room = std::min(kBufferSize - count_, kBufferSize - tail);
-    std::size_t got = device_->readSome(buffer_.data() + tail, room);
-    count_ += got;
-    if (got < room) return;
+    std::size_t room = std::min(limit - count_, kBufferSize - tail);
+    LineRead got = device_->readSome(buffer_.data() + tail, room);
+    if (got.count > 0) addStretch(got.count, got.carrier);
+    if (got.count < room && !got.more) return;
   }
 }
 
+void SerialPort::addStretch(std::size_t count, bool carrier) {
+  count_ += count;
+  std::uint64_t end = taken_ + count_;
+  if (stretchHead_ < stretches_.size() && stretches_.back().carrier == carrier) {
+    stretches_.back().end = end;
+    return;
+  }
+  // Stretches read out are dropped now and then, not one by one.
+  if (stretchHead_ >= kStretchesKept) {
+    stretches_.erase(stretches_.begin(), stretches_.begin() + static_cast<long>(stretchHead_));
+    stretchHead_ = 0;
+  }
+  stretches_.push_back(Stretch{end, carrier});
+}
+
 std::size_t SerialPort::bytesWaiting() {
+  reportFailure();
   pump();
   return count_;
 }
 
 std::size_t SerialPort::freeSpace() {
+  reportFailure();
   pump();
   return kBufferSize - count_;
 }
 
 std::string SerialPort::read(std::size_t n) {
+  reportFailure();
   if (!device_) throw PlatformError(ErrorCode::BadFileNumber, "serial port not open");
+  pump();
+  // The receive path reads one character at a time: all of it is buffered.
+  if (n <= count_ && n <= kBufferSize - head_) {
+    std::string out(reinterpret_cast<const char*>(buffer_.data() + head_), n);
+    head_ = (head_ + n) % kBufferSize;
+    count_ -= n;
+    taken_ += n;
+    if (n > 0) lastCarrier_ = carrierAt(taken_ - 1);
+    return out;
+  }
   std::string out;
   out.reserve(n);
   for (;;) {
     pump();
+    std::size_t before = out.size();
     while (count_ > 0 && out.size() < n) {
       std::size_t take = std::min({count_, n - out.size(), kBufferSize - head_});
       out.append(reinterpret_cast<const char*>(buffer_.data() + head_), take);
       head_ = (head_ + take) % kBufferSize;
       count_ -= take;
+      taken_ += take;
     }
+    if (out.size() > before) lastCarrier_ = carrierAt(taken_ - 1);
     if (out.size() == n) return out;
     waiter_.waitInput(std::nullopt, kLineInput);
+    reportFailure();
   }
 }
 
 void SerialPort::drain() {
-  while (bytesWaiting() > 0) {
-    head_ = 0;
-    count_ = 0;
-  }
+  while (bytesWaiting() > 0) discard();
 }
 
 void SerialPort::write(std::string_view bytes) {
+  reportFailure();
   // A port left closed by a failed open was reported then; what is typed
   // meanwhile goes nowhere, as on a line without a modem.
   if (!device_) return;
-  device_->write(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+  auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    std::size_t took = device_->write(data, left);
+    data += took;
+    left -= took;
+    if (left == 0 || took > 0) continue;
+    waiter_.waitInput(kWriteStallCap, kLineRoom);
+    reportFailure();
+    if (!(readyInput() & kLineRoom))
+      throw PlatformError(ErrorCode::DeviceTimeout, "the line takes no more bytes");
+  }
 }
 
 void SerialPort::writeLine(std::string_view text) {
@@ -137,24 +198,33 @@ void SerialPort::waitTransmitterIdle() {
 }
 
 void SerialPort::preparePoll(PollSet& set) {
-  if (!device_) return;
+  // A device that failed is left alone until the failure has been reported:
+  // a hung-up descriptor would end every poll at once.
+  if (!device_ || failure_) return;
   std::size_t first = set.fds().size();
   device_->preparePoll(set);
   // With the buffer full the device keeps what arrives (and the kernel or the
   // far end holds back); not asking for input keeps the poll from spinning.
-  if (count_ == kBufferSize)
+  if (count_ >= fillLimit())
     for (std::size_t i = first; i < set.fds().size(); ++i) set.fds()[i].events &= ~POLLIN;
 }
 
 void SerialPort::afterPoll(const PollSet& set) {
-  if (!device_) return;
-  device_->afterPoll(set);
-  pump(Refill::Always);
+  if (!device_ || failure_) return;
+  try {
+    device_->afterPoll(set);
+    pump(Refill::Always);
+  } catch (const PlatformError& e) {
+    failure_ = e;
+  }
 }
 
 unsigned SerialPort::readyInput() const {
-  if (count_ > 0) return kLineInput;
-  return device_ ? device_->readyInput() & kLineInput : 0;
+  // A failure to report ends a wait for input or for room like data would.
+  if (failure_) return kLineInput | kLineRoom;
+  if (!device_) return 0;
+  unsigned ready = device_->readyInput() & (kLineInput | kLineRoom);
+  return count_ > 0 ? ready | kLineInput : ready;
 }
 
 }  // namespace zl

@@ -2,6 +2,10 @@
 // The program's serial line (channel 1): a 4096-byte receive buffer owned by
 // the program over a LineDevice, and the 8250 registers (line control, line
 // status, modem status) emulated over it.
+//
+// Polling the port never throws: a device failure found while the waiter
+// serves it is kept, ends waits for line input, and is thrown once by the
+// next operation that uses the device (read, bytesWaiting, write, ...).
 
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/platform_error.h"
 #include "serial/line_device.h"
 
 namespace zl {
@@ -18,7 +23,14 @@ namespace zl {
 class SerialPort : public EventSource {
  public:
   static constexpr std::size_t kBufferSize = 4096;
+  // The terminal loop sends XOFF when less than this is free. A device that
+  // holds the far end back by itself never fills the buffer that far: an
+  // XOFF is then never needed, and none reaches a host that has closed (TCP
+  // answers it with a reset, and the host drops what it had not sent yet).
+  static constexpr std::size_t kXoffHeadroom = 128;
   static constexpr Duration kIdleWaitCap = std::chrono::seconds(30);
+  // Longest time a write waits for the line to take any more of it.
+  static constexpr Duration kWriteStallCap = std::chrono::seconds(10);
 
   // Registers itself with the waiter for as long as it lives, so that a wait
   // anywhere in the program keeps filling the receive buffer.
@@ -45,6 +57,9 @@ class SerialPort : public EventSource {
   std::string read(std::size_t n);
   // Reads and throws away all that is waiting until nothing is.
   void drain();
+  // Sends the bytes in order. What the device cannot queue at once waits for
+  // room in the waiter, which serves keys, screen and the receive side
+  // meanwhile; a line that takes nothing more for kWriteStallCap throws 24.
   void write(std::string_view bytes);
   // The text and a CR (and an LF with option LF).
   void writeLine(std::string_view text);
@@ -57,9 +72,11 @@ class SerialPort : public EventSource {
   int in(int address);
   void out(int address, int value);
 
-  bool carrierPresent();  // modem status bit 7
-  // The same for a check made at every received character: while bytes
-  // wait, the modem lines are read again only every so many calls.
+  // Modem status bit 7 as of the next byte to be read: the carrier that came
+  // with it, or with nothing buffered, the device's carrier now.
+  bool carrierPresent();
+  // The carrier that came with the byte read last: the check made at every
+  // received character. It asks the device nothing.
   bool carrierDuringBurst();
   // Line status until (value & 0x60) == 0x60; a transmitter that stays busy
   // for kIdleWaitCap throws 24.
@@ -78,9 +95,37 @@ class SerialPort : public EventSource {
   enum class Refill { WhenLow, Always };
   // Below this many bytes the buffer is topped up from the device.
   static constexpr std::size_t kRefillMark = 1024;
-  static constexpr unsigned kCarrierCheckEvery = 256;
-  void pump(Refill refill = Refill::WhenLow);
+  // The receive path asks at every character: only refilling is out of line
+  // (kept so, or the check would no longer be inlined into its callers).
+  void pump(Refill refill = Refill::WhenLow) {
+    if (refill == Refill::Always || count_ < kRefillMark) refillBuffer();
+  }
+  [[gnu::noinline]] void refillBuffer();
+  // How full the device may make the buffer.
+  std::size_t fillLimit() const {
+    return device_->holdsBackFarEnd() ? kBufferSize - kXoffHeadroom : kBufferSize;
+  }
   void waitForLine(std::optional<int> waitMs, bool ModemLines::*line, const char* name);
+  // Throws, once, a failure found while polling.
+  void reportFailure() {
+    if (failure_) throwFailure();
+  }
+  [[noreturn]] void throwFailure();
+  void discard();
+  // The carrier of the byte `pos` bytes after the first one received since
+  // open; positions asked for never go back.
+  bool carrierAt(std::uint64_t pos) {
+    while (stretchHead_ + 1 < stretches_.size() && stretches_[stretchHead_].end <= pos)
+      ++stretchHead_;
+    return stretches_[stretchHead_].carrier;
+  }
+  void addStretch(std::size_t count, bool carrier);
+
+  // The received bytes before `end` (counted from open) came with `carrier`.
+  struct Stretch {
+    std::uint64_t end;
+    bool carrier;
+  };
 
   LineOpener& opener_;
   Waiter& waiter_;
@@ -90,10 +135,13 @@ class SerialPort : public EventSource {
   std::vector<std::uint8_t> buffer_;  // ring of kBufferSize
   std::size_t head_ = 0;
   std::size_t count_ = 0;
+  std::uint64_t taken_ = 0;         // bytes read out of the buffer since open
+  std::vector<Stretch> stretches_;  // from stretchHead_ on: those still buffered
+  std::size_t stretchHead_ = 0;
+  std::optional<bool> lastCarrier_;  // of the byte read last
+  std::optional<PlatformError> failure_;
   int base_ = 0x3F8;
   std::uint8_t lcr_ = 0x03;
-  bool carrier_ = false;
-  unsigned carrierChecks_ = 0;
   std::uint16_t divisor_ = 0;
   bool rate450_ = false;
 };

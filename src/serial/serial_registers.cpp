@@ -20,6 +20,7 @@ int modemStatus(const ModemLines& lines) {
 }  // namespace
 
 int SerialPort::in(int address) {
+  reportFailure();
   switch (address - base_) {
     case kDivisorLow:
       return (lcr_ & kLcrDlab) ? divisor_ & 0xFF : kNoRegister;
@@ -31,14 +32,19 @@ int SerialPort::in(int address) {
       if (!device_) return kLsrTransmitterIdle;
       return (device_->transmitterIdle() ? kLsrTransmitterIdle : 0) |
              (bytesWaiting() > 0 ? kLsrDataReady : 0);
-    case kModemStatus:
-      return device_ ? modemStatus(device_->modemLines()) : 0;
+    case kModemStatus: {
+      if (!device_) return 0;
+      ModemLines lines = device_->modemLines();
+      if (count_ > 0) lines.dcd = carrierAt(taken_);
+      return modemStatus(lines);
+    }
     default:
       return kNoRegister;
   }
 }
 
 void SerialPort::out(int address, int value) {
+  reportFailure();
   const auto byte = static_cast<std::uint8_t>(value);
   switch (address - base_) {
     case kDivisorLow:
@@ -66,13 +72,18 @@ void SerialPort::out(int address, int value) {
   lcr_ = byte;
 }
 
+// Both answer from the carrier that came with the buffered bytes: a received
+// character is judged by the carrier it arrived with, and asking costs no
+// system call while bytes wait.
 bool SerialPort::carrierPresent() {
-  carrier_ = in(base_ + kModemStatus) >= 0x80;
-  return carrier_;
+  reportFailure();
+  if (!device_) return false;
+  if (count_ > 0) return carrierAt(taken_);
+  return device_->modemLines().dcd;
 }
 
 bool SerialPort::carrierDuringBurst() {
-  if (count_ > 0 && (carrierChecks_++ % kCarrierCheckEvery) != 0) return carrier_;
+  if (lastCarrier_) return *lastCarrier_;
   return carrierPresent();
 }
 

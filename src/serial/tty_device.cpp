@@ -6,11 +6,11 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <optional>
 
 #include "serial/tty_settings.h"
 #include "serial/tty_speed.h"
@@ -72,6 +72,7 @@ TtyDevice::TtyDevice(const OpenSpec& spec, const std::string& lockDirectory)
   configure(spec.line);
   setDtr(true);
   setRts(!spec.rtsOff);
+  lines_ = modemLines();
 }
 
 TtyDevice::~TtyDevice() {
@@ -96,38 +97,55 @@ void TtyDevice::configure(const LineConfig& config) {
     fail(ErrorCode::BadFileName, "baud " + std::to_string(config.baud));
 }
 
-std::size_t TtyDevice::readSome(std::uint8_t* buf, std::size_t max) {
-  if (max == 0) return 0;
+void TtyDevice::reportFailure() {
+  if (!failure_) return;
+  PlatformError failure = *failure_;
+  failure_.reset();
+  throw failure;
+}
+
+LineRead TtyDevice::readSome(std::uint8_t* buf, std::size_t max) {
+  reportFailure();
+  if (max == 0) return {0, lines_.dcd};
   ssize_t n = ::read(device_.fd, buf, max);
-  if (n > 0) return static_cast<std::size_t>(n);
+  if (n > 0) {
+    // Bytes read are never lost to a failing line query: that failure waits
+    // for the next call.
+    try {
+      lines_ = modemLines();
+    } catch (const PlatformError& e) {
+      failure_ = e;
+    }
+    return {static_cast<std::size_t>(n), lines_.dcd};
+  }
   // Raw and non-blocking, an empty line reads EAGAIN: end of file is a hang-up.
   if (n == 0) throw PlatformError(ErrorCode::DeviceIoError, path_ + ": line hung up");
-  if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return 0;
+  if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return {0, lines_.dcd};
   fail(ErrorCode::DeviceIoError, "read");
 }
 
-void TtyDevice::write(const std::uint8_t* data, std::size_t n) {
-  while (n > 0) {
-    ssize_t w = ::write(device_.fd, data, n);
-    if (w > 0) {
-      data += w;
-      n -= static_cast<std::size_t>(w);
-      continue;
-    }
-    if (w < 0 && errno == EINTR) continue;
-    if (w < 0 && errno != EAGAIN && errno != EWOULDBLOCK) fail(ErrorCode::DeviceIoError, "write");
-    pollfd p{device_.fd, POLLOUT, 0};
-    int ready = ::poll(&p, 1, kWriteCapMs);
-    if (ready == 0) throw PlatformError(ErrorCode::DeviceTimeout, path_ + ": write timed out");
-    if (ready < 0 && errno != EINTR) fail(ErrorCode::DeviceIoError, "poll");
-  }
+std::size_t TtyDevice::write(const std::uint8_t* data, std::size_t n) {
+  reportFailure();
+  std::size_t take = std::min(n, kQueueLimit - std::min(kQueueLimit, queue_.size()));
+  queue_.append(std::string_view(reinterpret_cast<const char*>(data), take));
+  flush();
+  return take;
+}
+
+void TtyDevice::flush() {
+  auto write = [this](const char* data, std::size_t n) { return ::write(device_.fd, data, n); };
+  if (queue_.writeOut(write) != OutputQueue::Result::Failed) return;
+  queue_.clear();
+  fail(ErrorCode::DeviceIoError, "write");
 }
 
 ModemLines TtyDevice::modemLines() {
+  if (noModemControl_) return ModemLines{};
   int bits = 0;
   if (ioctl(device_.fd, TIOCMGET, &bits) != 0) {
-    if (noModemControl(errno)) return ModemLines{};
-    fail(ErrorCode::DeviceIoError, "modem lines");
+    if (!noModemControl(errno)) fail(ErrorCode::DeviceIoError, "modem lines");
+    noModemControl_ = true;
+    return ModemLines{};
   }
   return ModemLines{(bits & TIOCM_CTS) != 0, (bits & TIOCM_DSR) != 0, (bits & TIOCM_CD) != 0,
                     (bits & TIOCM_RI) != 0};
@@ -151,6 +169,7 @@ void TtyDevice::setBreak(bool on) {
 }
 
 bool TtyDevice::transmitterIdle() {
+  if (!queue_.empty()) return false;
   int queued = 0;
   if (ioctl(device_.fd, TIOCOUTQ, &queued) == 0 && queued > 0) return false;
   // The UART's own shift register, where the driver tells.
@@ -160,12 +179,30 @@ bool TtyDevice::transmitterIdle() {
 }
 
 void TtyDevice::preparePoll(PollSet& set) {
-  set.add(device_.fd, POLLIN);
+  if (failure_) {
+    pollIndex_ = -1;
+    return;
+  }
+  pollIndex_ = set.add(device_.fd, queue_.empty() ? POLLIN : POLLIN | POLLOUT);
+}
+
+void TtyDevice::afterPoll(const PollSet& set) {
+  short revents = set.revents(pollIndex_);
+  pollIndex_ = -1;
+  if (queue_.empty() || !(revents & (POLLOUT | POLLERR | POLLHUP))) return;
+  try {
+    flush();
+  } catch (const PlatformError& e) {
+    failure_ = e;
+  }
 }
 
 unsigned TtyDevice::readyInput() const {
+  unsigned ready = queue_.size() < kQueueLimit ? unsigned{kLineRoom} : 0u;
+  if (failure_) return ready | kLineInput;
   int waiting = 0;
-  return ioctl(device_.fd, FIONREAD, &waiting) == 0 && waiting > 0 ? unsigned{kLineInput} : 0u;
+  if (ioctl(device_.fd, FIONREAD, &waiting) == 0 && waiting > 0) ready |= kLineInput;
+  return ready;
 }
 
 }  // namespace zl

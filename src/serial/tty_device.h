@@ -1,12 +1,15 @@
 #pragma once
 // A serial device of the operating system (a tty path such as /dev/ttyUSB0):
 // raw 8-bit line, any baud rate, modem control lines, break, a UUCP lock and
-// an exclusive flock while it is open.
+// an exclusive flock while it is open. Writes go into a send queue that the
+// poll loop empties as the device takes them.
 
 #include <termios.h>
 
+#include <optional>
 #include <string>
 
+#include "platform/output_queue.h"
 #include "platform/platform_error.h"
 #include "serial/line_device.h"
 #include "serial/uucp_lock.h"
@@ -15,8 +18,8 @@ namespace zl {
 
 class TtyDevice final : public LineDevice {
  public:
-  // Every byte written waits at most this long for the device to take it.
-  static constexpr int kWriteCapMs = 10000;
+  // Bytes the send queue holds at most, on top of the kernel's own buffer.
+  static constexpr std::size_t kQueueLimit = 4096;
 
   // Opens the device of spec.port ("/dev/pts/3:") with the speed and framing
   // asked for, DTR and (unless option RS) RTS raised. A missing, locked or busy
@@ -29,9 +32,11 @@ class TtyDevice final : public LineDevice {
   TtyDevice& operator=(const TtyDevice&) = delete;
 
   void configure(const LineConfig& config) override;
-  std::size_t readSome(std::uint8_t* buf, std::size_t max) override;
-  void write(const std::uint8_t* data, std::size_t n) override;
-  // A device without modem control lines (a pseudo-terminal) has them all up.
+  // The modem lines are read once for each read that brings bytes.
+  LineRead readSome(std::uint8_t* buf, std::size_t max) override;
+  std::size_t write(const std::uint8_t* data, std::size_t n) override;
+  // A device without modem control lines (a pseudo-terminal) has them all up;
+  // once it has said so, it is not asked again.
   ModemLines modemLines() override;
   void setDtr(bool on) override;
   void setRts(bool on) override;
@@ -39,7 +44,7 @@ class TtyDevice final : public LineDevice {
   bool transmitterIdle() override;
 
   void preparePoll(PollSet& set) override;
-  void afterPoll(const PollSet&) override {}
+  void afterPoll(const PollSet& set) override;
   unsigned readyInput() const override;
 
   // The device opened, links resolved.
@@ -64,10 +69,18 @@ class TtyDevice final : public LineDevice {
   };
 
   void setModemLine(int bit, bool on);
+  // Writes what the queue holds until the device takes no more.
+  void flush();
+  void reportFailure();
   [[noreturn]] void fail(ErrorCode code, const std::string& what) const;
 
   std::string path_;
   bool parityCheck_;
+  bool noModemControl_ = false;
+  ModemLines lines_;  // as read with the last bytes
+  OutputQueue queue_;
+  int pollIndex_ = -1;
+  std::optional<PlatformError> failure_;  // found while polled
   UucpLock lock_;
   Descriptor device_;
   SettingsRestore restore_;

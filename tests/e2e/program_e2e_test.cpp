@@ -66,6 +66,21 @@ TEST_F(Program, TypedKeysGoToTheLineAndReceivedTextComesToTheScreen) {
   leave();
 }
 
+// The user's terminal stops reading (a stalled link): the program goes on
+// taking what the line brings, and the screen catches up once the terminal
+// reads again. The line's write gives up when the line stays full.
+TEST_F(Program, ATerminalThatStopsReadingDoesNotStopTheLine) {
+  start();
+  line.read(1);
+  std::string text;
+  for (int i = 0; text.size() < (1u << 20); ++i)
+    text += "\x1b[3" + std::to_string(1 + i % 7) + "mline " + std::to_string(i) +
+            " \x1b[1;44mof a long\x1b[0m text\r\n";
+  ASSERT_NO_THROW(line.write(text + "THE END\r\n"));
+  EXPECT_TRUE(terminal->waitForText("THE END")) << terminal->screenText();
+  leave();
+}
+
 TEST_F(Program, HomeAndAltEFromXtermAndTmuxSequences) {
   struct Case {
     const char* term;

@@ -83,6 +83,33 @@ TEST_F(EventLoopTest, InputOfAnotherKindDoesNotEndTheWait) {
   EXPECT_EQ(hooks, 0);  // a zero timeout never blocks
 }
 
+// Output that the hook queues (the screen, before the program blocks) is in
+// the poll that follows it, not left until the next input.
+TEST_F(EventLoopTest, OutputQueuedByTheHookIsInThatPoll) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  struct Output final : EventSource {
+    int fd = -1;
+    bool queued = false;
+    int index = -1;
+    unsigned ready = 0;
+    void preparePoll(PollSet& set) override { index = queued ? set.add(fd, POLLOUT) : -1; }
+    void afterPoll(const PollSet& set) override {
+      if (set.revents(index) & POLLOUT) ready = kLineRoom;
+    }
+    unsigned readyInput() const override { return ready; }
+  } output;
+  output.fd = fds[1];
+  loop.addSource(output);
+  loop.setBeforeBlocking([&] { output.queued = true; });
+  loop.waitInput(milliseconds(200), kLineRoom);
+  EXPECT_EQ(output.ready, kLineRoom);
+  EXPECT_EQ(line.polls, 1);
+  loop.removeSource(output);
+  close(fds[0]);
+  close(fds[1]);
+}
+
 TEST_F(EventLoopTest, SleepServesSourcesUntilItsTimeHasPassed) {
   line.wakeNow = [this] { return clock.monotonic(); };
   line.after = [this] { clock.advance(milliseconds(10)); };

@@ -48,9 +48,9 @@ TEST_F(LineCommands, MenuChoicesSetTheParametersAndReopenThePort) {
     rig.typeAndRun(c.key);
     EXPECT_EQ(settingsAfter("New parameters are: "), c.shown) << c.key;
     EXPECT_EQ(rig.session.state.portOpenString, c.openString);
-    EXPECT_EQ(rig.wire.config.baud, c.baud) << c.key;
-    EXPECT_EQ(rig.wire.config.parity, c.parity);
-    EXPECT_EQ(rig.wire.config.dataBits, c.dataBits);
+    EXPECT_EQ(rig.wire.configs.back().baud, c.baud) << c.key;
+    EXPECT_EQ(rig.wire.configs.back().parity, c.parity);
+    EXPECT_EQ(rig.wire.configs.back().dataBits, c.dataBits);
     EXPECT_EQ(rig.session.state.comm.dataBits, std::string(1, static_cast<char>('0' + c.dataBits)));
     EXPECT_NE(rig.findRow("═══ Proceed ..."), 0);
   }
@@ -89,7 +89,7 @@ TEST_F(LineCommands, FRestoresTheDefaultsButKeepsTheParameterTexts) {
   EXPECT_EQ(rig.session.state.portOpenString, "COM1:1200,N,8,1,CS,DS");
   EXPECT_FALSE(rig.session.state.echoOn);
   EXPECT_EQ(rig.session.state.comm.baud, "2400");
-  EXPECT_EQ(rig.wire.config.baud, 1200);
+  EXPECT_EQ(rig.wire.configs.back().baud, 1200);
   EXPECT_EQ(settingsAfter("Parameters reset to:"), "1200,N,8,1");
 }
 
@@ -141,7 +141,7 @@ TEST_F(LineCommands, HangupAt450StaysAt450) {
   rig.typeAndRun("3");
   rig.pressAndRun(scan::kAltH);
   EXPECT_TRUE(rig.session.serial.rate450());
-  EXPECT_EQ(rig.wire.config.baud, 450);
+  EXPECT_EQ(rig.wire.configs.back().baud, 450);
 }
 
 TEST_F(LineCommands, BreakTouchesOnlyBit6OfTheLineControlRegister) {
@@ -153,8 +153,8 @@ TEST_F(LineCommands, BreakTouchesOnlyBit6OfTheLineControlRegister) {
   rig.pressAndRun(scan::kCtrlEnd);
   EXPECT_EQ(rig.wire.breakChanges, (std::vector<bool>{true, false}));
   EXPECT_EQ(rig.session.serial.in(lcr), before);
-  EXPECT_EQ(rig.wire.config.dataBits, 7);
-  EXPECT_EQ(rig.wire.config.parity, 'E');
+  EXPECT_EQ(rig.wire.configs.back().dataBits, 7);
+  EXPECT_EQ(rig.wire.configs.back().parity, 'E');
   EXPECT_NEAR(rig.now() - t0, 4 / 18.2, 0.01);
   EXPECT_EQ(rig.row(25), "");
 }

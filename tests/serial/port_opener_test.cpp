@@ -2,9 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "serial/line_doubles.h"
 #include "serial/serial_port.h"
+#include "serial/step_waiter.h"
 #include "serial/tty_device.h"
+#include "support/fake_line.h"
 #include "support/pty_pair.h"
 #include "support/temp_dir.h"
 
@@ -25,11 +26,11 @@ int openError(PortOpener& opener, const std::string& port) {
 TEST(PortOpener, DispatchesByName) {
   TempDir locks;
   std::vector<std::string> modemOpens;
-  int modems = 0;
+  test::FakeWire modem;
   PortOpener withModem(
       [&](const OpenSpec& spec) {
         modemOpens.push_back(spec.port);
-        return std::make_unique<serialtest::FakeLine>(modems);
+        return std::make_unique<test::FakeLine>(modem);
       },
       locks.path());
   PortOpener withoutModem({}, locks.path());
@@ -60,7 +61,7 @@ TEST(PortOpener, SerialPortRunsOverATty) {
   test::PtyPair pty;
   TempDir locks;
   PortOpener opener({}, locks.path());
-  serialtest::VirtualWaiter waiter;
+  test::StepWaiter waiter;
   SerialPort port(opener, waiter);
   port.open(pty.slavePath() + ":2400,E,7,1,CS1000,DS1000,CD1000");
   EXPECT_TRUE(port.carrierPresent());

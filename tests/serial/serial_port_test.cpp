@@ -2,13 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include "serial/line_doubles.h"
+#include "serial/step_waiter.h"
+#include "support/fake_line.h"
 
 namespace zl {
 namespace {
 
-using serialtest::FakeOpener;
-using serialtest::VirtualWaiter;
+using test::FakeLineOpener;
+using test::FakeWire;
+using test::StepWaiter;
 using namespace std::chrono_literals;
 
 // A pattern that shows lost, doubled or reordered bytes.
@@ -30,23 +32,30 @@ int errorOf(const std::function<void()>& f) {
 class SerialPortTest : public ::testing::Test {
  protected:
   SerialPortTest() { port.open("COM1:1200,N,8,1"); }
-  serialtest::FakeLine& line() { return *opener.line; }
 
-  FakeOpener opener;
-  VirtualWaiter waiter;
+  FakeWire line;
+  FakeLineOpener opener{line};
+  StepWaiter waiter;
   SerialPort port{opener, waiter};
 };
 
+// A device that holds the far end back by itself never fills the buffer so
+// far that the loop would send XOFF.
 TEST_F(SerialPortTest, TakesNoMoreFromTheDeviceThanFits) {
-  line().receive(pattern(5000));
-  EXPECT_EQ(port.bytesWaiting(), SerialPort::kBufferSize);
-  EXPECT_EQ(port.freeSpace(), 0u);
-  EXPECT_EQ(line().incoming.size(), 5000 - SerialPort::kBufferSize);  // still with the device
-  EXPECT_EQ(port.read(5000), pattern(5000));
+  for (bool holdsBack : {false, true}) {
+    SCOPED_TRACE(holdsBack ? "holds the far end back" : "a plain line");
+    line.holdsBackFarEnd = holdsBack;
+    line.receive(pattern(5000));
+    std::size_t fill = SerialPort::kBufferSize - (holdsBack ? SerialPort::kXoffHeadroom : 0);
+    EXPECT_EQ(port.bytesWaiting(), fill);
+    EXPECT_EQ(port.freeSpace(), SerialPort::kBufferSize - fill);
+    EXPECT_EQ(line.incoming.size(), 5000 - fill);  // still with the device
+    EXPECT_EQ(port.read(5000), pattern(5000));
+  }
 }
 
 TEST_F(SerialPortTest, FreeSpaceFallsBelowTheXoffMark) {
-  line().receive(pattern(4000));
+  line.receive(pattern(4000));
   EXPECT_EQ(port.freeSpace(), 96u);
   port.read(1000);
   EXPECT_EQ(port.freeSpace(), 1096u);
@@ -55,7 +64,7 @@ TEST_F(SerialPortTest, FreeSpaceFallsBelowTheXoffMark) {
 TEST_F(SerialPortTest, KeepsEveryByteInOrderAcrossTheRing) {
   for (std::size_t chunk : {1u, 7u, 1000u, 4095u, 4096u, 4097u}) {
     SCOPED_TRACE(chunk);
-    line().receive(pattern(20000));
+    line.receive(pattern(20000));
     std::string got;
     while (got.size() < 20000) got += port.read(std::min(chunk, 20000 - got.size()));
     EXPECT_EQ(got, pattern(20000));
@@ -63,10 +72,10 @@ TEST_F(SerialPortTest, KeepsEveryByteInOrderAcrossTheRing) {
 }
 
 TEST_F(SerialPortTest, ReadWaitsUntilAllBytesHaveCome) {
-  line().receive("ab");
+  line.receive("ab");
   std::string later = "cdef";
   waiter.onStep = [&] {
-    if (!later.empty()) line().receive(later.substr(0, 1)), later.erase(0, 1);
+    if (!later.empty()) line.receive(later.substr(0, 1)), later.erase(0, 1);
   };
   EXPECT_EQ(port.read(5), "abcde");
   EXPECT_GE(waiter.waits, 1);
@@ -74,26 +83,50 @@ TEST_F(SerialPortTest, ReadWaitsUntilAllBytesHaveCome) {
 }
 
 TEST_F(SerialPortTest, DrainEmptiesBufferAndDevice) {
-  line().receive(pattern(6000));
+  line.receive(pattern(6000));
   port.drain();
   EXPECT_EQ(port.bytesWaiting(), 0u);
-  EXPECT_TRUE(line().incoming.empty());
+  EXPECT_TRUE(line.incoming.empty());
 }
 
-TEST_F(SerialPortTest, ReportsInputWhileBytesWait) {
-  EXPECT_EQ(port.readyInput(), 0u);
-  line().receive("x");
-  EXPECT_EQ(port.readyInput(), kLineInput);  // still with the device
+TEST_F(SerialPortTest, ReportsInputAndRoomToTheWaiter) {
+  EXPECT_EQ(port.readyInput(), kLineRoom);
+  line.receive("x");
+  EXPECT_EQ(port.readyInput(), kLineInput | kLineRoom);  // still with the device
   port.bytesWaiting();
-  EXPECT_EQ(port.readyInput(), kLineInput);  // in the buffer
+  line.room = 0;
+  EXPECT_EQ(port.readyInput(), kLineInput);  // in the buffer; the send queue is full
+}
+
+// The carrier is sampled with each device read, and each buffered byte keeps
+// the carrier it came with: asking about it costs the device nothing.
+TEST_F(SerialPortTest, EachByteKeepsTheCarrierItCameWith) {
+  for (bool carrier : {true, false, false, true}) {
+    line.lines.dcd = carrier;
+    line.receive(carrier ? "+" : "-");
+    port.bytesWaiting();
+  }
+  line.lines.dcd = false;
+  const int queries = line.lineQueries;
+  std::string before, after;  // per byte: asked before it is read, and after
+  while (port.bytesWaiting() > 0) {
+    before += port.carrierPresent() ? '+' : '-';
+    port.read(1);
+    after += port.carrierDuringBurst() ? '+' : '-';
+  }
+  EXPECT_EQ(before, "+--+");
+  EXPECT_EQ(after, "+--+");
+  EXPECT_EQ(line.lineQueries, queries);
+  EXPECT_TRUE(port.carrierDuringBurst());  // still the byte read last
+  EXPECT_FALSE(port.carrierPresent());     // nothing buffered: the line now
 }
 
 TEST_F(SerialPortTest, FullBufferStopsAskingTheDeviceForInput) {
-  line().pollFd = 7;
+  line.pollFd = 7;
   PollSet set;
   port.preparePoll(set);
   EXPECT_EQ(set.fds().at(0).events & POLLIN, POLLIN);
-  line().receive(pattern(SerialPort::kBufferSize + 1));
+  line.receive(pattern(SerialPort::kBufferSize + 1));
   port.bytesWaiting();
   set.clear();
   port.preparePoll(set);
@@ -103,20 +136,90 @@ TEST_F(SerialPortTest, FullBufferStopsAskingTheDeviceForInput) {
 TEST_F(SerialPortTest, WritesBytesAndLines) {
   port.write(std::string("AT\0\xff", 4));
   port.writeLine("ATZ");
-  EXPECT_EQ(line().sent, std::string("AT\0\xff", 4) + "ATZ\r");
+  EXPECT_EQ(line.takeSent(), std::string("AT\0\xff", 4) + "ATZ\r");
   port.open("COM1:1200,N,8,1,LF");
   port.writeLine("ATZ");
-  EXPECT_EQ(line().sent, "ATZ\r\n");
+  EXPECT_EQ(line.takeSent(), "ATZ\r\n");
+}
+
+struct WriteCase {
+  const char* name;
+  std::size_t room;  // what the device takes at first
+  Duration every;    // then one byte more each time this passes (0: never)
+  int error;
+  Duration took;
+  const char* sent;
+};
+
+// A write the device cannot queue at once waits in the waiter; it gives up
+// only when the line takes nothing for the whole cap.
+TEST(SerialPortWrite, WaitsForRoomUntilTheLineStalls) {
+  const WriteCase cases[] = {
+      {"room for all", 10, 0ms, 0, 0ms, "abcd"},
+      {"a slow line", 0, 6s, 0, 24s, "abcd"},
+      {"a stalled line", 2, 0ms, 24, SerialPort::kWriteStallCap, "ab"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeWire line;
+    FakeLineOpener opener(line);
+    StepWaiter waiter;
+    SerialPort port(opener, waiter);
+    port.open("COM1:1200,N,8,1");
+    line.room = c.room;
+    waiter.onStep = [&] {
+      if (c.every > 0ms && waiter.now % c.every == 0ms) ++*line.room;
+    };
+    EXPECT_EQ(errorOf([&] { port.write("abcd"); }), c.error);
+    EXPECT_EQ(waiter.now, c.took);
+    EXPECT_EQ(line.sent, c.sent);
+  }
+}
+
+TEST_F(SerialPortTest, WhileAWriteWaitsTheLineIsStillReceived) {
+  line.room = 0;
+  waiter.onStep = [&] {
+    if (waiter.now == 5ms) line.receive("reply");
+    if (waiter.now == 10ms) line.room = 10;
+  };
+  port.write("x");
+  EXPECT_TRUE(line.incoming.empty());  // taken into the buffer during the wait
+  EXPECT_EQ(port.read(5), "reply");
+}
+
+// A device that fails while the waiter serves it (here during a pause): the
+// pause goes on, waits for the line end, and the next operation on the port
+// reports the failure, once.
+TEST_F(SerialPortTest, AFailureFoundWhilePollingIsReportedOnceByTheNextOperation) {
+  const std::pair<const char*, std::function<void()>> operations[] = {
+      {"bytesWaiting", [&] { port.bytesWaiting(); }},
+      {"read", [&] { port.read(1); }},
+      {"write", [&] { port.write("x"); }},
+      {"freeSpace", [&] { port.freeSpace(); }},
+      {"drain", [&] { port.drain(); }},
+      {"carrierPresent", [&] { port.carrierPresent(); }},
+      {"line status", [&] { port.in(port.baseAddress() + 5); }},
+  };
+  for (const auto& [name, operation] : operations) {
+    SCOPED_TRACE(name);
+    line.receive("z");
+    line.failNextRead = ErrorCode::DeviceIoError;
+    EXPECT_NO_THROW(waiter.sleep(5ms));
+    EXPECT_NO_THROW(waiter.waitInput(std::nullopt, kLineInput));
+    EXPECT_EQ(errorOf(operation), 57);
+    EXPECT_EQ(errorOf(operation), 0);
+    port.drain();
+  }
 }
 
 TEST_F(SerialPortTest, OpenClosesTheOldDeviceAndConfiguresTheNew) {
-  line().receive("stale");
+  line.receive("stale");
   port.bytesWaiting();
   port.open("/dev/pts/6:2400,E,7,1,RS");
-  EXPECT_EQ(opener.openCount, 1);
-  ASSERT_EQ(opener.opened.size(), 2u);
-  EXPECT_TRUE(opener.opened.back().rtsOff);
-  EXPECT_EQ(line().configured.back(), (LineConfig{2400, 'E', 7, 1}));
+  EXPECT_TRUE(line.open);  // the old device was closed before the new one opened
+  ASSERT_EQ(line.opens.size(), 2u);
+  EXPECT_TRUE(line.opens.back().rtsOff);
+  EXPECT_EQ(line.configs.back(), (LineConfig{2400, 'E', 7, 1}));
   EXPECT_EQ(port.line(), (LineConfig{2400, 'E', 7, 1}));
   EXPECT_EQ(port.bytesWaiting(), 0u);
 }
@@ -125,12 +228,12 @@ TEST_F(SerialPortTest, FailedOpensLeaveTheRightState) {
   // Bad text: the port in use stays open.
   EXPECT_EQ(errorOf([&] { port.open("COM1:999,N,8,1"); }), 64);
   EXPECT_TRUE(port.isOpen());
-  EXPECT_EQ(opener.opened.size(), 1u);
+  EXPECT_EQ(line.opens.size(), 1u);
   // A missing device: the old one is closed all the same.
-  opener.missing = true;
+  line.present = false;
   EXPECT_EQ(errorOf([&] { port.open("COM3:1200,N,8,1"); }), 68);
   EXPECT_FALSE(port.isOpen());
-  EXPECT_EQ(opener.openCount, 0);
+  EXPECT_FALSE(line.open);
   EXPECT_EQ(errorOf([&] { port.read(1); }), 52);
   EXPECT_EQ(errorOf([&] { port.write("x"); }), 0);  // typed text goes nowhere
   EXPECT_EQ(port.bytesWaiting(), 0u);
@@ -156,17 +259,18 @@ TEST(SerialPortOpen, WaitsForTheLinesItsOptionsName) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.options);
-    FakeOpener opener;
-    VirtualWaiter waiter;
-    opener.setUp = [&](serialtest::FakeLine& line) { line.lines.*c.line = false; };
+    FakeWire line;
+    FakeLineOpener opener(line);
+    StepWaiter waiter;
+    line.lines.*c.line = false;
     waiter.onStep = [&] {
-      if (c.upAfter && waiter.now >= *c.upAfter) opener.line->lines.*c.line = true;
+      if (c.upAfter && waiter.now >= *c.upAfter) line.lines.*c.line = true;
     };
     SerialPort port(opener, waiter);
     EXPECT_EQ(errorOf([&] { port.open(std::string("COM1:1200,N,8,1") + c.options); }), c.error);
     // A line that stays down is reported, but the device stays open.
     EXPECT_TRUE(port.isOpen());
-    EXPECT_EQ(opener.openCount, 1);
+    EXPECT_TRUE(line.open);
     EXPECT_EQ(waiter.now, c.waited);
   }
 }

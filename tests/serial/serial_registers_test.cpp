@@ -1,26 +1,32 @@
 // The 8250 registers that SerialPort emulates over its line device.
 #include <gtest/gtest.h>
 
-#include "serial/line_doubles.h"
 #include "serial/serial_port.h"
+#include "serial/step_waiter.h"
+#include "support/fake_line.h"
 
 namespace zl {
 namespace {
 
-using serialtest::FakeOpener;
-using serialtest::VirtualWaiter;
+using test::FakeLineOpener;
+using test::FakeWire;
+using test::StepWaiter;
 
 class SerialRegistersTest : public ::testing::Test {
  protected:
+  // Opens a new device; the wire's record starts again with it.
   void open(const std::string& text) {
+    port.close();
+    line.configs.clear();
+    line.breakChanges.clear();
     port.open(text);
     base = port.baseAddress();
   }
-  serialtest::FakeLine& line() { return *opener.line; }
   int lcr() { return port.in(base + 3); }
 
-  FakeOpener opener;
-  VirtualWaiter waiter;
+  FakeWire line;
+  FakeLineOpener opener{line};
+  StepWaiter waiter;
   SerialPort port{opener, waiter};
   int base = 0;
 };
@@ -54,7 +60,7 @@ TEST_F(SerialRegistersTest, BaseAddressFollowsThePortName) {
     int other = expected == 0x3F8 ? 0x2F8 : 0x3F8;
     EXPECT_EQ(port.in(other + 3), 0xFF);
     port.out(other + 3, 0x40);
-    EXPECT_TRUE(line().breaks.empty());
+    EXPECT_TRUE(line.breakChanges.empty());
   }
 }
 
@@ -72,8 +78,8 @@ TEST_F(SerialRegistersTest, BreakChangesOnlyBit6) {
     EXPECT_EQ(lcr(), c.lcr | 0x40);
     port.setBreak(false);
     EXPECT_EQ(lcr(), c.lcr);
-    EXPECT_EQ(line().breaks, (std::vector<bool>{true, false, true, false}));
-    EXPECT_EQ(line().configured.size(), 1u);  // the framing was never touched
+    EXPECT_EQ(line.breakChanges, (std::vector<bool>{true, false, true, false}));
+    EXPECT_EQ(line.configs.size(), 1u);  // the framing was never touched
   }
 }
 
@@ -86,7 +92,7 @@ TEST_F(SerialRegistersTest, Apply450ProgramsDivisor256) {
     port.apply450();
     LineConfig expected = opened;
     expected.baud = 450;
-    EXPECT_EQ(line().configured.back(), expected);
+    EXPECT_EQ(line.configs.back(), expected);
     EXPECT_EQ(port.line(), expected);
     EXPECT_TRUE(port.rate450());
     EXPECT_EQ(lcr(), before);
@@ -107,7 +113,7 @@ TEST_F(SerialRegistersTest, ClearingDlabPutsTheDivisorInForce) {
     port.out(base + 1, divisor >> 8);
     EXPECT_EQ(port.in(base + 0), divisor & 0xFF);
     EXPECT_EQ(port.in(base + 1), divisor >> 8);
-    EXPECT_EQ(line().configured.size(), 1u);  // not before DLAB is cleared
+    EXPECT_EQ(line.configs.size(), 1u);  // not before DLAB is cleared
     port.out(base + 3, 0x03);
     EXPECT_EQ(port.line(), (LineConfig{baud, 'N', 8, 1}));
   }
@@ -116,13 +122,13 @@ TEST_F(SerialRegistersTest, ClearingDlabPutsTheDivisorInForce) {
 TEST_F(SerialRegistersTest, WritingLineControlChangesTheFraming) {
   open("COM1:2400,N,8,1");
   port.out(base + 3, 0x1A);
-  EXPECT_EQ(line().configured.back(), (LineConfig{2400, 'E', 7, 1}));
+  EXPECT_EQ(line.configs.back(), (LineConfig{2400, 'E', 7, 1}));
   EXPECT_EQ(lcr(), 0x1A);
   // Without DLAB the divisor addresses are the data registers: nothing happens.
   port.out(base + 0, 0x41);
   port.out(base + 1, 0x01);
-  EXPECT_EQ(line().configured.size(), 2u);
-  EXPECT_TRUE(line().sent.empty());
+  EXPECT_EQ(line.configs.size(), 2u);
+  EXPECT_TRUE(line.sent.empty());
 }
 
 TEST_F(SerialRegistersTest, LineStatusShowsTransmitterAndData) {
@@ -134,8 +140,8 @@ TEST_F(SerialRegistersTest, LineStatusShowsTransmitterAndData) {
   } cases[] = {{true, "", 0x60}, {false, "", 0x00}, {true, "x", 0x61}, {false, "x", 0x01}};
   for (const auto& c : cases) {
     port.drain();
-    line().idle = c.idle;
-    line().receive(c.waiting);
+    line.transmitterIdle = c.idle;
+    line.receive(c.waiting);
     EXPECT_EQ(port.in(base + 5), c.lsr) << c.idle << c.waiting;
   }
 }
@@ -152,7 +158,7 @@ TEST_F(SerialRegistersTest, ModemStatusShowsTheLines) {
       {{false, false, false, false}, 0x00},
   };
   for (const auto& c : cases) {
-    line().lines = c.lines;
+    line.lines = c.lines;
     EXPECT_EQ(port.in(base + 6), c.msr);
     EXPECT_EQ(port.carrierPresent(), c.lines.dcd);
   }
@@ -160,13 +166,13 @@ TEST_F(SerialRegistersTest, ModemStatusShowsTheLines) {
 
 TEST_F(SerialRegistersTest, WaitTransmitterIdleWaitsOnVirtualTime) {
   open("COM1:1200,N,8,1");
-  line().idle = false;
-  waiter.onStep = [&] { line().idle = waiter.now >= std::chrono::milliseconds(20); };
+  line.transmitterIdle = false;
+  waiter.onStep = [&] { line.transmitterIdle = waiter.now >= std::chrono::milliseconds(20); };
   port.waitTransmitterIdle();
   EXPECT_EQ(waiter.now, std::chrono::milliseconds(20));
 
   waiter.onStep = nullptr;
-  line().idle = false;
+  line.transmitterIdle = false;
   try {
     port.waitTransmitterIdle();
     ADD_FAILURE() << "a transmitter that never empties ended the wait";

@@ -29,7 +29,7 @@ std::string receive(TtyDevice& device, std::size_t n) {
     device.preparePoll(set);
     if (::poll(set.fds().data(), set.fds().size(), 5000) <= 0) break;
     std::uint8_t buf[512];
-    std::size_t k = device.readSome(buf, std::min(sizeof buf, n - got.size()));
+    std::size_t k = device.readSome(buf, std::min(sizeof buf, n - got.size())).count;
     got.append(reinterpret_cast<const char*>(buf), k);
   }
   return got;
@@ -66,6 +66,46 @@ TEST_F(TtyDeviceTest, EveryByteValuePassesBothWaysUnchanged) {
   EXPECT_EQ(receive(device, all.size()), all);
   device.write(reinterpret_cast<const std::uint8_t*>(all.data()), all.size());
   EXPECT_EQ(pty.read(all.size()), all);
+}
+
+// Nothing waits for a full line: the device takes what fits and sends the
+// rest as its poll finds the line writable; a hang-up found then waits for
+// the next read.
+TEST_F(TtyDeviceTest, WritesQueueWhileTheLineIsFull) {
+  TtyDevice device(specFor(pty), locks.path());
+  std::string data;
+  for (int i = 0; data.size() < (1u << 20); ++i) data += std::to_string(i) + ' ';
+  std::size_t taken = 0;
+  while (std::size_t n = device.write(reinterpret_cast<const std::uint8_t*>(data.data()) + taken,
+                                      data.size() - taken))
+    taken += n;
+  ASSERT_LT(taken, data.size());  // the line is full and nobody reads it
+  EXPECT_FALSE(device.transmitterIdle());
+  EXPECT_EQ(device.readyInput() & kLineRoom, 0u);
+
+  std::string got;
+  while (got.size() < taken) {
+    PollSet set;
+    device.preparePoll(set);
+    int far = set.add(pty.master(), POLLIN);
+    ASSERT_GT(::poll(set.fds().data(), set.fds().size(), 5000), 0);
+    char buf[4096];
+    ssize_t n = (set.revents(far) & POLLIN) ? ::read(pty.master(), buf, sizeof buf) : 0;
+    if (n > 0) got.append(buf, static_cast<std::size_t>(n));
+    device.afterPoll(set);
+  }
+  EXPECT_TRUE(got == data.substr(0, taken));
+  EXPECT_TRUE(device.transmitterIdle());
+
+  while (device.write(reinterpret_cast<const std::uint8_t*>(data.data()), data.size()) > 0) {
+  }
+  pty.hangUp();
+  PollSet set;
+  device.preparePoll(set);
+  ASSERT_GT(::poll(set.fds().data(), set.fds().size(), 5000), 0);
+  EXPECT_NO_THROW(device.afterPoll(set));
+  std::uint8_t byte;
+  EXPECT_THROW(device.readSome(&byte, 1), PlatformError);
 }
 
 TEST_F(TtyDeviceTest, RestoresTheSettingsFoundAtOpen) {

@@ -17,7 +17,7 @@ FakeLine::~FakeLine() {
   wire_.breakOn = false;
 }
 
-std::size_t FakeLine::readSome(std::uint8_t* buf, std::size_t max) {
+LineRead FakeLine::readSome(std::uint8_t* buf, std::size_t max) {
   if (wire_.failNextRead) {
     ErrorCode code = *wire_.failNextRead;
     wire_.failNextRead.reset();
@@ -26,23 +26,34 @@ std::size_t FakeLine::readSome(std::uint8_t* buf, std::size_t max) {
   std::size_t n = std::min(max, wire_.incoming.size());
   std::copy_n(wire_.incoming.begin(), n, buf);
   wire_.incoming.erase(wire_.incoming.begin(), wire_.incoming.begin() + static_cast<long>(n));
-  return n;
+  return {n, wire_.lines.dcd};
 }
 
-void FakeLine::write(const std::uint8_t* data, std::size_t n) {
+std::size_t FakeLine::write(const std::uint8_t* data, std::size_t n) {
   if (wire_.failNextWrite) {
     ErrorCode code = *wire_.failNextWrite;
     wire_.failNextWrite.reset();
     throw PlatformError(code, "fake line write");
   }
+  if (wire_.room) {
+    n = std::min(n, *wire_.room);
+    *wire_.room -= n;
+  }
   std::string bytes(reinterpret_cast<const char*>(data), n);
   wire_.sent += bytes;
-  if (wire_.onWrite) wire_.onWrite(bytes);
+  if (wire_.onWrite && n > 0) wire_.onWrite(bytes);
+  return n;
 }
 
 void FakeLine::setBreak(bool on) {
   wire_.breakOn = on;
   wire_.breakChanges.push_back(on);
+}
+
+unsigned FakeLine::readyInput() const {
+  unsigned ready = wire_.incoming.empty() ? 0u : unsigned{kLineInput};
+  if (wire_.room != std::size_t{0}) ready |= kLineRoom;
+  return ready;
 }
 
 std::unique_ptr<LineDevice> FakeLineOpener::open(const OpenSpec& spec) {

@@ -18,12 +18,19 @@ struct FakeWire {
   std::deque<std::uint8_t> incoming;  // waiting to be received by the program
   std::string sent;                   // everything the program sent
   ModemLines lines;                   // carrier present by default
-  LineConfig config;
-  bool present = true;  // false: opening throws 68
+  int lineQueries = 0;                // modemLines() calls
+  std::vector<LineConfig> configs;    // every configure, in order
+  bool present = true;                // false: opening throws 68
   bool open = false;
   bool dtr = false;
   bool rts = false;
   bool breakOn = false;
+  bool transmitterIdle = true;
+  bool holdsBackFarEnd = false;  // as the built-in modem does
+  // How many more bytes the device takes before its send queue is full; no
+  // value: it takes everything.
+  std::optional<std::size_t> room;
+  int pollFd = -1;                 // a descriptor for the device to ask the poll for
   std::vector<OpenSpec> opens;     // every open, in order
   std::vector<bool> breakChanges;  // every break on/off
   std::optional<ErrorCode> failNextRead;
@@ -46,20 +53,25 @@ class FakeLine final : public LineDevice {
   explicit FakeLine(FakeWire& wire) : wire_(wire) {}
   ~FakeLine() override;
 
-  void configure(const LineConfig& config) override { wire_.config = config; }
-  std::size_t readSome(std::uint8_t* buf, std::size_t max) override;
-  void write(const std::uint8_t* data, std::size_t n) override;
-  ModemLines modemLines() override { return wire_.lines; }
+  void configure(const LineConfig& config) override { wire_.configs.push_back(config); }
+  // Bytes come with the carrier the wire has when they are read.
+  LineRead readSome(std::uint8_t* buf, std::size_t max) override;
+  std::size_t write(const std::uint8_t* data, std::size_t n) override;
+  ModemLines modemLines() override {
+    ++wire_.lineQueries;
+    return wire_.lines;
+  }
   void setDtr(bool on) override { wire_.dtr = on; }
   void setRts(bool on) override { wire_.rts = on; }
   void setBreak(bool on) override;
-  bool transmitterIdle() override { return true; }
+  bool transmitterIdle() override { return wire_.transmitterIdle; }
+  bool holdsBackFarEnd() const override { return wire_.holdsBackFarEnd; }
 
-  void preparePoll(PollSet&) override {}
-  void afterPoll(const PollSet&) override {}
-  unsigned readyInput() const override {
-    return wire_.incoming.empty() ? 0u : unsigned{kLineInput};
+  void preparePoll(PollSet& set) override {
+    if (wire_.pollFd >= 0) set.add(wire_.pollFd, POLLIN);
   }
+  void afterPoll(const PollSet&) override {}
+  unsigned readyInput() const override;
 
  private:
   FakeWire& wire_;

@@ -42,17 +42,20 @@ std::uint8_t BuiltInModem::dataMask() const {
   return static_cast<std::uint8_t>((1u << line_.dataBits) - 1);
 }
 
-std::size_t BuiltInModem::readSome(std::uint8_t* buf, std::size_t max) {
-  return toProgram_.pop(buf, max, clock_.monotonic());
+LineRead BuiltInModem::readSome(std::uint8_t* buf, std::size_t max) {
+  LineRead got = toProgram_.pop(buf, max, clock_.monotonic());
+  if (got.count == 0) got.carrier = carrier();
+  return got;
 }
 
 unsigned BuiltInModem::readyInput() const {
-  return toProgram_.ready(clock_.monotonic()) ? unsigned{kLineInput} : 0u;
+  unsigned ready = toProgram_.ready(clock_.monotonic()) ? unsigned{kLineInput} : 0u;
+  if (mode_ != Mode::Online || call_->room() > 0) ready |= kLineRoom;
+  return ready;
 }
 
 ModemLines BuiltInModem::modemLines() const {
-  bool carrier = mode_ == Mode::Online || mode_ == Mode::OnlineCommand;
-  return ModemLines{true, true, carrier, mode_ == Mode::Ringing};
+  return ModemLines{true, true, carrier(), mode_ == Mode::Ringing};
 }
 
 bool BuiltInModem::transmitterIdle() const {
@@ -82,24 +85,22 @@ void BuiltInModem::hangUpQuietly() {
 }
 
 void BuiltInModem::say(std::string_view text) {
-  if (!text.empty()) toProgram_.push(text, clock_.monotonic());
+  toProgram_.push(text, carrier(), clock_.monotonic());
 }
 
-void BuiltInModem::write(const std::uint8_t* data, std::size_t n) {
-  if (!dtr_) return;
+std::size_t BuiltInModem::write(const std::uint8_t* data, std::size_t n) {
+  if (!dtr_) return n;
   Duration now = clock_.monotonic();
   checkEscape(now);
   for (std::size_t i = 0; i < n; ++i) {
-    if (mode_ == Mode::Online) {
-      sendData(data + i, n - i, now);
-      return;
-    }
+    if (mode_ == Mode::Online) return i + sendData(data + i, n - i, now);
     if (mode_ == Mode::Dialing) {
       failCall(ResultCode::NoCarrier);  // a key aborts the dial and is used up
       continue;
     }
     commandByte(data[i]);
   }
+  return n;
 }
 
 // A complete escape whose closing guard time has passed: command mode, the
@@ -111,7 +112,9 @@ void BuiltInModem::checkEscape(Duration now) {
   result(ResultCode::Ok);
 }
 
-void BuiltInModem::sendData(const std::uint8_t* data, std::size_t n, Duration now) {
+std::size_t BuiltInModem::sendData(const std::uint8_t* data, std::size_t n, Duration now) {
+  n = std::min(n, call_->room());
+  if (n == 0) return 0;
   std::string bytes(reinterpret_cast<const char*>(data), n);
   for (char& c : bytes) c = static_cast<char>(c & dataMask());
   auto* p = reinterpret_cast<const std::uint8_t*>(bytes.data());
@@ -124,6 +127,7 @@ void BuiltInModem::sendData(const std::uint8_t* data, std::size_t n, Duration no
   } else {
     call_->send(bytes);
   }
+  return n;
 }
 
 void BuiltInModem::commandByte(std::uint8_t byte) {

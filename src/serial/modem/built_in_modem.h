@@ -42,8 +42,11 @@ class BuiltInModem {
   void detach();
 
   void configure(const LineConfig& line);
-  std::size_t readSome(std::uint8_t* buf, std::size_t max);
-  void write(const std::uint8_t* data, std::size_t n);
+  // Each byte comes with the carrier in force when the modem produced it:
+  // CONNECT and the data after it with the carrier, NO CARRIER without.
+  LineRead readSome(std::uint8_t* buf, std::size_t max);
+  // Takes command bytes at once and data as the call's send queue has room.
+  std::size_t write(const std::uint8_t* data, std::size_t n);
   ModemLines modemLines() const;
   void setDtr(bool on);
   // The start of a break reaches a telnet remote as IAC BREAK.
@@ -76,7 +79,9 @@ class BuiltInModem {
   void startTelnet();
   void receiveRemote();
   void checkEscape(Duration now);
-  void sendData(const std::uint8_t* data, std::size_t n, Duration now);
+  // Sends what of the data the call has room for; returns the count.
+  std::size_t sendData(const std::uint8_t* data, std::size_t n, Duration now);
+  bool carrier() const { return mode_ == Mode::Online || mode_ == Mode::OnlineCommand; }
   void failCall(ResultCode code);
   void dropCall();
   void hangUpQuietly();

@@ -25,6 +25,8 @@ class Connection {
     NoNetwork,    // no socket could be made
     Closed,       // the peer closed and everything it sent has been read, or an error
   };
+  // Bytes queued for sending at most before room() says 0.
+  static constexpr std::size_t kQueueLimit = 64 * 1024;
 
   virtual ~Connection() = default;
   virtual State state() const = 0;
@@ -32,9 +34,13 @@ class Connection {
   virtual bool peerHungUp() const = 0;
   // Takes up to `max` received bytes; 0 when none are waiting.
   virtual std::size_t receive(std::uint8_t* buf, std::size_t max) = 0;
-  // Sends the bytes, queueing what the socket does not take at once. May
-  // wait when too much is queued (error 24 when the peer takes nothing).
+  // Sends the bytes, queueing what the socket does not take at once; never
+  // waits. Once the peer can take nothing more (it has gone), they are
+  // dropped, and what it sent before stays to be received.
   virtual void send(std::string_view bytes) = 0;
+  // How many more bytes the program's data may queue (the modem's own
+  // replies are always taken).
+  virtual std::size_t room() const = 0;
   // Bytes sent that the network has not delivered yet.
   virtual std::size_t unsent() const = 0;
   // With `wantInput` false, only the peer's hangup is watched for.

@@ -19,15 +19,18 @@ class ModemDevice final : public LineDevice {
   ModemDevice& operator=(const ModemDevice&) = delete;
 
   void configure(const LineConfig& config) override { modem_.configure(config); }
-  std::size_t readSome(std::uint8_t* buf, std::size_t max) override {
+  LineRead readSome(std::uint8_t* buf, std::size_t max) override {
     return modem_.readSome(buf, max);
   }
-  void write(const std::uint8_t* data, std::size_t n) override { modem_.write(data, n); }
+  std::size_t write(const std::uint8_t* data, std::size_t n) override {
+    return modem_.write(data, n);
+  }
   ModemLines modemLines() override { return modem_.modemLines(); }
   void setDtr(bool on) override { modem_.setDtr(on); }
   void setRts(bool) override {}
   void setBreak(bool on) override { modem_.setBreak(on); }
   bool transmitterIdle() override { return modem_.transmitterIdle(); }
+  bool holdsBackFarEnd() const override { return true; }
   void preparePoll(PollSet& set) override { modem_.preparePoll(set); }
   void afterPoll(const PollSet& set) override { modem_.afterPoll(set); }
   unsigned readyInput() const override { return modem_.readyInput(); }

@@ -9,12 +9,18 @@ void ReceiveQueue::setBytesPerSecond(long rate) {
   perByte_ = rate > 0 ? Duration(1'000'000'000 / rate) : Duration{};
 }
 
-void ReceiveQueue::push(std::string_view bytes, Duration now) {
+void ReceiveQueue::push(std::string_view bytes, bool carrier, Duration now) {
+  if (bytes.empty()) return;
   if (size() == 0) {
     clear();
     nextTime_ = std::max(nextTime_, now);  // no credit is saved up while idle
   }
   bytes_.append(bytes);
+  std::uint64_t end = popped_ + size();
+  if (!stretches_.empty() && stretches_.back().carrier == carrier)
+    stretches_.back().end = end;
+  else
+    stretches_.push_back(Stretch{end, carrier});
 }
 
 std::size_t ReceiveQueue::dueCount(Duration now) const {
@@ -24,16 +30,22 @@ std::size_t ReceiveQueue::dueCount(Duration now) const {
   return std::min(due, size());
 }
 
-std::size_t ReceiveQueue::pop(std::uint8_t* out, std::size_t max, Duration now) {
-  std::size_t n = std::min(max, dueCount(now));
+LineRead ReceiveQueue::pop(std::uint8_t* out, std::size_t max, Duration now) {
+  if (size() == 0) return {};
+  const Stretch& stretch = stretches_.front();
+  std::size_t inStretch = static_cast<std::size_t>(stretch.end - popped_);
+  std::size_t n = std::min({max, dueCount(now), inStretch});
+  LineRead got{n, stretch.carrier, n == inStretch && stretches_.size() > 1};
   std::memcpy(out, bytes_.data() + head_, n);
   head_ += n;
+  popped_ += n;
   nextTime_ += perByte_ * static_cast<std::int64_t>(n);
+  if (n == inStretch) stretches_.pop_front();
   if (head_ == bytes_.size() || head_ > 65536) {
     bytes_.erase(0, head_);
     head_ = 0;
   }
-  return n;
+  return got;
 }
 
 bool ReceiveQueue::ready(Duration now) const {
@@ -46,8 +58,10 @@ std::optional<Duration> ReceiveQueue::nextDue() const {
 }
 
 void ReceiveQueue::clear() {
+  popped_ += size();
   bytes_.clear();
   head_ = 0;
+  stretches_.clear();
 }
 
 }  // namespace zl

@@ -1,14 +1,17 @@
 #pragma once
-// Bytes on their way from the modem to the program. With a rate set, they
-// are handed over no faster than the line speed would bring them.
+// Bytes on their way from the modem to the program, each with the carrier it
+// came with. With a rate set, they are handed over no faster than the line
+// speed would bring them.
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/clock.h"
+#include "serial/line_device.h"
 
 namespace zl {
 
@@ -16,9 +19,10 @@ class ReceiveQueue {
  public:
   // 0 hands bytes over as soon as they are there.
   void setBytesPerSecond(long rate);
-  void push(std::string_view bytes, Duration now);
-  // Takes up to `max` bytes that are due at `now`.
-  std::size_t pop(std::uint8_t* out, std::size_t max, Duration now);
+  void push(std::string_view bytes, bool carrier, Duration now);
+  // Takes up to `max` bytes that are due at `now`, stopping where the
+  // carrier changes.
+  LineRead pop(std::uint8_t* out, std::size_t max, Duration now);
   bool ready(Duration now) const;
   // When pacing holds back bytes: the time the next one is due.
   std::optional<Duration> nextDue() const;
@@ -26,10 +30,19 @@ class ReceiveQueue {
   void clear();
 
  private:
+  // The bytes before `end` (counted from the first byte ever pushed) came
+  // with `carrier`.
+  struct Stretch {
+    std::uint64_t end;
+    bool carrier;
+  };
+
   std::size_t dueCount(Duration now) const;
 
   std::string bytes_;
   std::size_t head_ = 0;
+  std::uint64_t popped_ = 0;  // bytes handed over since the start
+  std::deque<Stretch> stretches_;
   Duration perByte_{};  // zero: no pacing
   Duration nextTime_{};
 };

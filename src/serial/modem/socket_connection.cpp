@@ -6,10 +6,8 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <chrono>
-
-#include "platform/platform_error.h"
 
 namespace zl {
 
@@ -86,47 +84,31 @@ std::size_t SocketConnection::receive(std::uint8_t* buf, std::size_t max) {
 }
 
 void SocketConnection::send(std::string_view bytes) {
-  if (state_ != State::Open && state_ != State::Connecting) return;
+  if ((state_ != State::Open && state_ != State::Connecting) || sendFailed_) return;
   queue_.append(bytes);
   if (state_ == State::Open) flush();
-  if (queue_.size() > kQueueLimit) waitForRoom();
+}
+
+std::size_t SocketConnection::room() const {
+  if (state_ != State::Open && state_ != State::Connecting) return kQueueLimit;
+  return kQueueLimit - std::min(kQueueLimit, queue_.size());
 }
 
 void SocketConnection::flush() {
-  std::size_t done = 0;
-  while (done < queue_.size()) {
-    ssize_t n = ::send(fd_.get(), queue_.data() + done, queue_.size() - done, MSG_NOSIGNAL);
-    if (n > 0) {
-      done += static_cast<std::size_t>(n);
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      break;
-    } else {
-      fail(State::Closed);
-      return;
-    }
-  }
-  queue_.erase(0, done);
-}
-
-// The program writes faster than the remote takes: wait, as a slow serial
-// line would make it wait, but not for ever.
-void SocketConnection::waitForRoom() {
-  using namespace std::chrono;
-  auto giveUp = steady_clock::now() + seconds(30);
-  while (queue_.size() > kQueueLimit && state_ == State::Open) {
-    auto left = duration_cast<milliseconds>(giveUp - steady_clock::now()).count();
-    pollfd p{fd_.get(), POLLOUT, 0};
-    if (left <= 0 || ::poll(&p, 1, static_cast<int>(left)) == 0)
-      throw PlatformError(ErrorCode::DeviceTimeout, "built-in modem: the remote takes no data");
-    flush();
-  }
+  auto send = [this](const char* data, std::size_t n) {
+    return ::send(fd_.get(), data, n, MSG_NOSIGNAL);
+  };
+  if (queue_.writeOut(send) != OutputQueue::Result::Failed) return;
+  // A peer that has closed answers with a reset. What it sent before is
+  // still in the socket: it is read to the end, which ends the call.
+  sendFailed_ = true;
+  queue_.clear();
 }
 
 std::size_t SocketConnection::unsent() const {
   int inKernel = 0;
-  if (state_ == State::Open && ::ioctl(fd_.get(), SIOCOUTQ, &inKernel) != 0) inKernel = 0;
+  if (state_ != State::Open || sendFailed_ || ::ioctl(fd_.get(), SIOCOUTQ, &inKernel) != 0)
+    inKernel = 0;
   return queue_.size() + static_cast<std::size_t>(inKernel);
 }
 

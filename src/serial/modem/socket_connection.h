@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/output_queue.h"
 #include "serial/modem/connection.h"
 #include "serial/modem/unique_fd.h"
 
@@ -18,9 +19,6 @@ struct SocketAddress {
 
 class SocketConnection final : public Connection {
  public:
-  // Most bytes queued before send() waits for the peer.
-  static constexpr std::size_t kQueueLimit = 64 * 1024;
-
   // An accepted connection.
   explicit SocketConnection(UniqueFd fd);
   // Calls each address in turn until one answers.
@@ -32,6 +30,7 @@ class SocketConnection final : public Connection {
   bool peerHungUp() const override { return hungUp_; }
   std::size_t receive(std::uint8_t* buf, std::size_t max) override;
   void send(std::string_view bytes) override;
+  std::size_t room() const override;
   std::size_t unsent() const override;
   void preparePoll(PollSet& set, bool wantInput) override;
   void afterPoll(const PollSet& set) override;
@@ -41,7 +40,6 @@ class SocketConnection final : public Connection {
   void opened();
   void fail(State state);
   void flush();
-  void waitForRoom();
 
   std::vector<SocketAddress> addresses_;
   std::size_t next_ = 0;
@@ -49,9 +47,10 @@ class SocketConnection final : public Connection {
   State state_ = State::Connecting;
   State lastFailure_ = State::Unreachable;
   bool hungUp_ = false;
+  bool sendFailed_ = false;  // the peer takes nothing more; reading goes on
   bool watchingInput_ = false;
   int pollIndex_ = -1;
-  std::string queue_;
+  OutputQueue queue_;
 };
 
 }  // namespace zl

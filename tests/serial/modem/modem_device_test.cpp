@@ -43,7 +43,7 @@ class ModemDeviceTest : public ::testing::Test {
     poll();
     std::string out;
     std::uint8_t buf[512];
-    while (std::size_t n = port->readSome(buf, sizeof buf))
+    while (std::size_t n = port->readSome(buf, sizeof buf).count)
       out.append(reinterpret_cast<char*>(buf), n);
     return out;
   }
@@ -303,6 +303,45 @@ TEST_F(ModemDeviceTest, RemoteCloseDropsCarrier) {
     EXPECT_FALSE(carrier());
     EXPECT_TRUE(line->released);
   }
+}
+
+// The port learns the carrier of every byte from the modem: CONNECT and the
+// host's first screen right after it come with the carrier, even when they
+// are read in one go; NO CARRIER comes without it.
+TEST_F(ModemDeviceTest, EachByteComesWithTheCarrierItWasSentWith) {
+  using Piece = std::pair<std::string, bool>;
+  auto pieces = [&] {
+    poll();
+    std::vector<Piece> out;
+    std::uint8_t buf[512];
+    for (LineRead r; (r = port->readSome(buf, sizeof buf)).count > 0;)
+      out.emplace_back(std::string(reinterpret_cast<char*>(buf), r.count), r.carrier);
+    return out;
+  };
+  type("ATDT host:2323\r");
+  auto line = net.lastCall();
+  line->state = State::Open;
+  poll();
+  line->toModem = "\x1b[2J";
+  EXPECT_EQ(pieces(), (std::vector<Piece>{{"ATDT host:2323\r", false},
+                                          {"\r\nCONNECT 1200\r\n\x1b[2J", true}}));
+  line->toModem = "bye";
+  line->remoteCloses();
+  EXPECT_EQ(pieces(), (std::vector<Piece>{{"bye", true}, {kNoCarrier, false}}));
+}
+
+TEST_F(ModemDeviceTest, DataGoesAsTheCallHasRoom) {
+  auto line = call();
+  line->room = 3;
+  auto write = [&](std::string_view s) {
+    return port->write(reinterpret_cast<const std::uint8_t*>(s.data()), s.size());
+  };
+  EXPECT_EQ(write("abcdef"), 3u);
+  EXPECT_EQ(port->readyInput() & kLineRoom, 0u);
+  line->room = 100;
+  EXPECT_EQ(port->readyInput() & kLineRoom, kLineRoom);
+  EXPECT_EQ(write("def"), 3u);
+  EXPECT_EQ(line->sent, "abcdef");
 }
 
 TEST_F(ModemDeviceTest, DtrDropEndsTheCallAndKeepsTheSettings) {

@@ -23,6 +23,7 @@ struct FakeCall {
   std::string toModem;    // what the remote sends
   std::string sent;       // what the modem sent
   std::size_t unsent = 0;
+  std::size_t room = Connection::kQueueLimit;  // what the modem may queue more
   HostPort to;
 
   void remoteCloses() {
@@ -44,7 +45,11 @@ class FakeConnection final : public Connection {
     if (line_->toModem.empty() && line_->peerHungUp) line_->state = State::Closed;
     return n;
   }
-  void send(std::string_view bytes) override { line_->sent.append(bytes); }
+  void send(std::string_view bytes) override {
+    line_->sent.append(bytes);
+    line_->room -= std::min(line_->room, bytes.size());
+  }
+  std::size_t room() const override { return line_->room; }
   std::size_t unsent() const override { return line_->unsent; }
   void preparePoll(PollSet&, bool) override {}
   void afterPoll(const PollSet&) override {}

@@ -22,7 +22,7 @@ struct Station {
   // Reads what is waiting; true once `text` has been said.
   bool heard(std::string_view text) {
     std::uint8_t buf[4096];
-    while (std::size_t n = port->readSome(buf, sizeof buf))
+    while (std::size_t n = port->readSome(buf, sizeof buf).count)
       said.append(reinterpret_cast<char*>(buf), n);
     return said.find(text) != std::string::npos;
   }
