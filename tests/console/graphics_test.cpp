@@ -225,6 +225,10 @@ TEST(GraphicsPaint, FillsInsideABorder) {
   EXPECT_EQ(pixelsLike(g, expected), expected);
   EXPECT_EQ(g.lastPoint(), (Point{3, 2}));
   EXPECT_EQ(g.pixel(100, 100), 0) << "outside stays";
+  // A second fill of the same area is not held up by what the first one left.
+  g.paint({4, 3}, 3, 1);
+  EXPECT_EQ(g.pixel(2, 2), 3);
+  EXPECT_EQ(g.pixel(5, 3), 3);
 }
 
 TEST(GraphicsPaint, ReachesEveryArmOfAConcaveShape) {
