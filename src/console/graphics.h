@@ -111,9 +111,9 @@ class Graphics {
   Point last_{160, 100};
   TurtleState turtle_;
   std::vector<std::uint8_t> pixels_ = std::vector<std::uint8_t>(640 * kHeight, 0);
-  // PAINT's work space, kept between fills: a bit for each pixel already
+  // PAINT's work space, kept between fills: a mark for each pixel already
   // filled (all clear between fills) and the stack of seeds to look at.
-  std::vector<std::uint64_t> paintClosed_ = std::vector<std::uint64_t>(640 * kHeight / 64, 0);
+  std::vector<std::uint8_t> paintClosed_ = std::vector<std::uint8_t>(640 * kHeight, 0);
   std::vector<Point> paintSeeds_;
   std::uint64_t version_ = 0;
 };
