@@ -8,7 +8,6 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/graphics_render.h"
 #include "console/terminal_backend.h"
 #include "console/terminal_size.h"
 #include "console/terminal_sound.h"
@@ -50,9 +49,7 @@ Outcome run() {
                           [](std::string_view bytes) { writeToTerminal(STDOUT_FILENO, bytes); });
   backend.resize(terminalSize(STDOUT_FILENO));
   TtyKeyboard keyboard(STDIN_FILENO, clock);
-  keyboard.setReplyHandler([&](std::string_view reply) {
-    if (detectSixel(reply)) backend.setSixel(true);
-  });
+  keyboard.setReplyHandler([&](std::string_view reply) { backend.takeReply(reply); });
   backend.askAttributes();
   TerminalSound sound(backend);
   Console console(screen, keyboard, sound, loop);

@@ -55,6 +55,10 @@ class Graphics {
 
   // Colour value of a pixel; 0 outside the screen.
   std::uint8_t pixel(int x, int y) const;
+  // The colour values of pixel row y (0-199), width() of them.
+  const std::uint8_t* row(int y) const {
+    return pixels_.data() + static_cast<std::size_t>(y) * 640;
+  }
   void setPixel(int x, int y, int colour);
   // Every pixel to `colour`; the last point goes to the centre.
   void clear(int colour = 0);
