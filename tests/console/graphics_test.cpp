@@ -192,6 +192,21 @@ TEST(GraphicsCircle, AspectSetsTheRadii) {
   }
 }
 
+// The outline has no gaps a four-connected PAINT could leak through, for
+// every radius and aspect: where x steps hand over to y steps too.
+TEST(GraphicsCircle, OutlineHoldsAPaintInside) {
+  for (ScreenMode mode : {ScreenMode::Colour320, ScreenMode::Hires640})
+    for (double aspect : {0.0, 1.0, 0.2, 3.0})
+      for (int radius = 2; radius <= 60; ++radius) {
+        Graphics g = screen(mode);
+        std::optional<double> a = aspect > 0 ? std::optional(aspect) : std::nullopt;
+        g.circle({g.width() / 2, 100}, radius, 1, {}, {}, a);
+        g.paint({g.width() / 2, 100}, 1, 1);
+        ASSERT_EQ(g.pixel(0, 0), 0)
+            << "mode " << static_cast<int>(mode) << " aspect " << aspect << " radius " << radius;
+      }
+}
+
 TEST(GraphicsCircle, HugeAndInvalidCircles) {
   Graphics g = screen();
   g.circle({160, 100}, 1000000000);  // the outline is far outside
