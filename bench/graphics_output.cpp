@@ -10,8 +10,10 @@
 //
 // Build the benchmarks (cmake --build build) and run:
 //   build/bench/graphics_output [ZEPHLINK]
-// ZL_BENCH_POINTS (500) and ZL_BENCH_BAUD (2400) change the run; it takes
-// about 11 bytes a point at the baud rate's 10 bits a byte (about 25 s).
+// ZL_BENCH_POINTS (500), ZL_BENCH_BAUD (2400) and ZL_BENCH_CELL (10x20, the
+// cell's pixels) change the run, and ZL_BENCH_BLOCKS=1 makes the terminal
+// one without sixel, which gets the block-character picture; it takes about 13 bytes a point at the
+// baud rate's 10 bits a byte (about 27 s).
 
 #include <fcntl.h>
 #include <poll.h>
@@ -39,7 +41,7 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kCols = 80, kRows = 25, kCellWidth = 10, kCellHeight = 20;
+constexpr int kCols = 80, kRows = 25;
 
 int envInt(const char* name, int fallback) {
   const char* v = std::getenv(name);
@@ -65,13 +67,15 @@ void writeAll(int fd, std::string_view data) {
   }
 }
 
-// The terminal side: counts what the program writes and answers its queries.
-class FakeSixelTerminal {
+// The terminal side: counts what the program writes and answers its queries
+// as a sixel terminal, or as one without sixel.
+class FakeTerminal {
  public:
-  explicit FakeSixelTerminal(int master) : master_(master) {
+  FakeTerminal(int master, bool sixel, int width, int height)
+      : master_(master), sixel_(sixel), width_(width), height_(height) {
     reader_ = std::thread([this] { readLoop(); });
   }
-  ~FakeSixelTerminal() {
+  ~FakeTerminal() {
     stop_ = true;
     reader_.join();
   }
@@ -114,10 +118,10 @@ class FakeSixelTerminal {
           if (i + 2 > tail.size()) ++images_;
         if (everything_.size() < (1u << 20)) everything_ += std::string(buf, n);
       }
-      answer(seenNow, tail.size(), "\x1b[c", "\x1b[?63;1;2;4;6;9;15;22c");
+      answer(seenNow, tail.size(), "\x1b[c",
+             sixel_ ? "\x1b[?63;1;2;4;6;9;15;22c" : "\x1b[?63;1;2;6;9;15;22c");
       answer(seenNow, tail.size(), "\x1b[?2;1",
-             "\x1b[?2;0;" + std::to_string(kCols * kCellWidth) + ";" +
-                 std::to_string(kRows * kCellHeight) + "S");
+             "\x1b[?2;0;" + std::to_string(width_) + ";" + std::to_string(height_) + "S");
       tail = seenNow.substr(seenNow.size() > 16 ? seenNow.size() - 16 : 0);
     }
   }
@@ -129,6 +133,8 @@ class FakeSixelTerminal {
   }
 
   int master_;
+  bool sixel_;
+  int width_, height_;
   std::thread reader_;
   std::atomic<bool> stop_{false};
   std::atomic<long> lastByteAt_{0};
@@ -160,6 +166,10 @@ int main(int argc, char** argv) {
   const std::string binary = argc > 1 ? argv[1] : ZL_BINARY;
   const int points = envInt("ZL_BENCH_POINTS", 500);
   const int baud = envInt("ZL_BENCH_BAUD", 2400);
+  const bool blocks = envInt("ZL_BENCH_BLOCKS", 0) == 1;
+  int cellWidth = 10, cellHeight = 20;
+  if (const char* cell = std::getenv("ZL_BENCH_CELL"))
+    std::sscanf(cell, "%dx%d", &cellWidth, &cellHeight);
   char tmpl[] = "/tmp/zl-bench-graphics-XXXXXX";
   std::string dir = mkdtemp(tmpl);
 
@@ -176,7 +186,8 @@ int main(int argc, char** argv) {
   std::ofstream(dir + "/ra-comm.def") << zl::formatSettingsFile(settings);
 
   int termMaster;
-  winsize size{kRows, kCols, kCols * kCellWidth, kRows * kCellHeight};
+  winsize size{kRows, kCols, static_cast<unsigned short>(kCols * cellWidth),
+               static_cast<unsigned short>(kRows * cellHeight)};
   pid_t child = forkpty(&termMaster, nullptr, nullptr, &size);
   if (child == 0) {
     if (chdir(dir.c_str()) != 0) _exit(127);
@@ -194,7 +205,7 @@ int main(int argc, char** argv) {
   });
   long bytesIn = 0, bytesOut = 0, images = 0;
   {
-    FakeSixelTerminal terminal(termMaster);
+    FakeTerminal terminal(termMaster, !blocks, kCols * cellWidth, kRows * cellHeight);
     auto start = Clock::now();
     while (!terminal.seen("Proceed") && Clock::now() - start < 10s)
       std::this_thread::sleep_for(20ms);
@@ -223,10 +234,10 @@ int main(int argc, char** argv) {
   close(lineMaster);
   close(termMaster);
   std::printf(
-      "graphics %d points at %d baud (terminal %d x %d cells of %d x %d): %ld bytes in, %ld bytes "
-      "out in %ld images, %.1f bytes out per byte in\n",
-      points, baud, kCols, kRows, kCellWidth, kCellHeight, bytesIn, bytesOut, images,
-      bytesIn > 0 ? static_cast<double>(bytesOut) / bytesIn : 0.0);
+      "graphics %d points at %d baud (%s, %d x %d cells of %d x %d): %ld bytes in, %ld bytes out "
+      "in %ld sixel images, %.1f bytes out per byte in\n",
+      points, baud, blocks ? "blocks" : "sixel", kCols, kRows, cellWidth, cellHeight, bytesIn,
+      bytesOut, images, bytesIn > 0 ? static_cast<double>(bytesOut) / bytesIn : 0.0);
   std::system(("rm -rf " + dir).c_str());
   return 0;
 }
