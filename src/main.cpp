@@ -11,7 +11,6 @@
 
 #include "console/alsa_output.h"
 #include "console/console.h"
-#include "console/graphics_render.h"
 #include "console/terminal_backend.h"
 #include "console/terminal_size.h"
 #include "console/terminal_sound.h"
@@ -100,9 +99,7 @@ Outcome run() {
       [&](std::string_view bytes) { screenOut.write(bytes); }, [&] { return screenOut.flush(); });
   backend.resize(terminalSize(STDOUT_FILENO));
   TtyKeyboard keyboard(STDIN_FILENO, clock);
-  keyboard.setReplyHandler([&](std::string_view reply) {
-    if (detectSixel(reply)) backend.setSixel(true);
-  });
+  keyboard.setReplyHandler([&](std::string_view reply) { backend.takeReply(reply); });
   backend.askAttributes();
   AlsaOutput speaker(clock);
   loop.addSource(speaker);

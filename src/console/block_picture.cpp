@@ -1,5 +1,6 @@
 #include "console/block_picture.h"
 
+#include <algorithm>
 #include <array>
 
 #include "console/cp437.h"
@@ -63,7 +64,7 @@ class SgrWriter {
 
 }  // namespace
 
-void renderBlocks(const Graphics& g, const GraphicsTarget& t, std::string& out) {
+void renderBlocks(const Graphics& g, const GraphicsTarget& t, CellRect cells, std::string& out) {
   if (t.termCols <= 0 || t.termRows <= 0) return;
   const int subRows = t.sextants ? 3 : 2;
   const int w = g.width(), h = Graphics::kHeight;
@@ -72,10 +73,9 @@ void renderBlocks(const Graphics& g, const GraphicsTarget& t, std::string& out) 
   // The pixels of the picture that sub-block (sx, sy) covers, by value.
   auto count = [&](int sx, int sy) {
     Counts n{};
-    int x0 = sx * w / across, x1 = std::max(x0 + 1, (sx + 1) * w / across);
-    int y0 = sy * h / down, y1 = std::max(y0 + 1, (sy + 1) * h / down);
-    for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x) ++n[g.pixel(x, y) & 3];
+    Span xs = partPixels(sx, across, w), ys = partPixels(sy, down, h);
+    for (int y = ys.first; y < ys.end; ++y)
+      for (int x = xs.first; x < xs.end; ++x) ++n[g.pixel(x, y) & 3];
     return n;
   };
   auto rgbOf = [&](int value) { return pcColourRgb(g.displayColour(value)); };
@@ -83,9 +83,11 @@ void renderBlocks(const Graphics& g, const GraphicsTarget& t, std::string& out) 
   out += "\x1b[0m";
   SgrWriter sgr(out, t.truecolour);
   std::array<Counts, 6> sub{};
-  for (int row = 0; row < t.termRows; ++row) {
-    out += "\x1b[" + std::to_string(row + 1) + ";1H";
-    for (int col = 0; col < t.termCols; ++col) {
+  const int lastRow = std::min(cells.row + cells.rows, t.termRows);
+  const int lastCol = std::min(cells.col + cells.cols, t.termCols);
+  for (int row = cells.row; row < lastRow; ++row) {
+    out += "\x1b[" + std::to_string(row + 1) + ';' + std::to_string(cells.col + 1) + 'H';
+    for (int col = cells.col; col < lastCol; ++col) {
       Counts total{};
       const int parts = 2 * subRows;
       for (int i = 0; i < parts; ++i) {

@@ -55,6 +55,10 @@ class Graphics {
 
   // Colour value of a pixel; 0 outside the screen.
   std::uint8_t pixel(int x, int y) const;
+  // The colour values of pixel row y (0-199), width() of them.
+  const std::uint8_t* row(int y) const {
+    return pixels_.data() + static_cast<std::size_t>(y) * 640;
+  }
   void setPixel(int x, int y, int colour);
   // Every pixel to `colour`; the last point goes to the centre.
   void clear(int colour = 0);
@@ -111,6 +115,10 @@ class Graphics {
   Point last_{160, 100};
   TurtleState turtle_;
   std::vector<std::uint8_t> pixels_ = std::vector<std::uint8_t>(640 * kHeight, 0);
+  // PAINT's work space, kept between fills: a mark for each pixel already
+  // filled (all clear between fills) and the stack of seeds to look at.
+  std::vector<std::uint8_t> paintClosed_ = std::vector<std::uint8_t>(640 * kHeight, 0);
+  std::vector<Point> paintSeeds_;
   std::uint64_t version_ = 0;
 };
 

@@ -54,10 +54,12 @@ void Graphics::circle(Point centre, int radius, std::optional<int> colour,
     if (x >= 0 && y >= 0 && x < width() && y < kHeight)
       setPixel(static_cast<int>(x), static_cast<int>(y), v);
   };
-  // The visible integer offsets from `c` within [-extent, extent].
+  // The visible integer offsets from `c` within [-extent, extent], rounded
+  // outwards: the two kinds of steps overlap by a pixel where they meet, so
+  // the rounding of each leaves no diagonal gap between them.
   auto visible = [](double c, double extent, int limit, double& lo, double& hi) {
-    lo = std::max(-std::floor(extent), -c);
-    hi = std::min(std::floor(extent), limit - 1 - c);
+    lo = std::max(-std::ceil(extent), -c);
+    hi = std::min(std::ceil(extent), limit - 1 - c);
   };
 
   if (rx == 0 && ry == 0) {

@@ -1,7 +1,7 @@
 #include "console/graphics_render.h"
 
 #include <algorithm>
-#include <optional>
+#include <vector>
 
 #include "console/block_picture.h"
 #include "console/pc_colours.h"
@@ -11,78 +11,90 @@ namespace zl {
 
 namespace {
 
-constexpr int kDefaultCellWidth = 8;
-constexpr int kDefaultCellHeight = 16;
-constexpr long long kMaxImageSide = 4096;  // a bound on memory and output
-
-// The picture scaled to the terminal's pixels, in the mode's colour values,
-// with the PC colours they show as the palette.
-IndexedImage scaledImage(const Graphics& g, int width, int height) {
+// Pixels [x0, x1) x [y0, y1) of the picture scaled to the image of `a`, in
+// the mode's colour values, with the PC colours they show as the palette.
+IndexedImage scaledPart(const Graphics& g, const SixelArea& a, int x0, int y0, int x1, int y1) {
   IndexedImage image;
-  image.width = width;
-  image.height = height;
-  image.pixels.resize(static_cast<std::size_t>(width) * height);
+  image.width = x1 - x0;
+  image.height = y1 - y0;
+  image.pixels.resize(static_cast<std::size_t>(image.width) * image.height);
   for (int v = 0; v < g.colourCount(); ++v)
     image.palette.push_back(pcColourRgb(g.displayColour(v)));
-  std::vector<int> sourceX(static_cast<std::size_t>(width));
-  for (int x = 0; x < width; ++x) sourceX[x] = x * g.width() / width;
-  for (int y = 0; y < height; ++y) {
-    int sy = y * Graphics::kHeight / height;
-    std::uint8_t* row = image.pixels.data() + static_cast<std::size_t>(y) * width;
-    for (int x = 0; x < width; ++x) row[x] = g.pixel(sourceX[x], sy);
+  std::vector<int> sourceX(static_cast<std::size_t>(image.width));
+  for (int x = x0; x < x1; ++x) sourceX[x - x0] = x * g.width() / a.width;
+  std::uint8_t* out = image.pixels.data();
+  for (int y = y0; y < y1; ++y) {
+    const std::uint8_t* row = g.row(y * Graphics::kHeight / a.height);
+    for (int sx : sourceX) *out++ = row[sx];
   }
   return image;
 }
 
-// The parameters of a reply "Ps ; Ps ... c" after its CSI ?: whether one is
-// 4; empty when the text is not such a reply.
-std::optional<bool> attributesListFour(std::string_view rest) {
-  bool four = false, digits = false;
-  int param = 0;
-  for (char c : rest) {
-    if (c >= '0' && c <= '9') {
-      param = std::min(param * 10 + (c - '0'), 100000);
-      digits = true;
-    } else if (c == ';' || c == 'c') {
-      four = four || (digits && param == 4);
-      if (c == 'c') return four;
-      param = 0;
-      digits = false;
-    } else {
-      return std::nullopt;
+void renderSixelCells(const Graphics& g, const GraphicsTarget& t, const PictureGrid& grid,
+                      CellRect cells, std::string& out) {
+  const SixelArea a = sixelArea(t);
+  int x0 = cells.col * a.cellWidth, x1 = std::min((cells.col + cells.cols) * a.cellWidth, a.width);
+  int y0 = cells.row * a.cellHeight,
+      y1 = std::min((cells.row + cells.rows) * a.cellHeight, a.height);
+  if (x0 >= x1 || y0 >= y1) return;
+  out += "\x1b[" + std::to_string(grid.row + cells.row + 1) + ';' +
+         std::to_string(grid.col + cells.col + 1) + 'H';
+  encodeSixel(scaledPart(g, a, x0, y0, x1, y1), out);
+}
+
+// The parameters of the first reply "CSI ? Ps ; ... `final`" in the text (CSI
+// is ESC [ or the 8-bit code 0x9B; other replies may come first).
+std::optional<std::vector<int>> privateReply(std::string_view text, char final) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    std::size_t introducer = text.compare(i, 3, "\x1b[?") == 0  ? 3
+                             : text.compare(i, 2, "\x9b?") == 0 ? 2
+                                                                : 0;
+    if (introducer == 0) continue;
+    std::vector<int> params{0};
+    bool digits = false;
+    for (std::size_t j = i + introducer; j < text.size(); ++j) {
+      char c = text[j];
+      if (c >= '0' && c <= '9') {
+        params.back() = std::min(params.back() * 10 + (c - '0'), 100000);
+        digits = true;
+      } else if (c == ';') {
+        params.push_back(0);
+      } else {
+        if (c == final && digits) return params;
+        break;
+      }
     }
   }
-  return std::nullopt;  // no final "c"
+  return std::nullopt;
 }
 
 }  // namespace
 
 void renderGraphics(const Graphics& g, const GraphicsTarget& t, std::string& out) {
-  if (g.mode() == ScreenMode::Text || t.termCols <= 0 || t.termRows <= 0) return;
-  if (!t.sixel) {
-    renderBlocks(g, t, out);
-    return;
-  }
-  int cellWidth = t.cellPixelWidth > 0 ? t.cellPixelWidth : kDefaultCellWidth;
-  int cellHeight = t.cellPixelHeight > 0 ? t.cellPixelHeight : kDefaultCellHeight;
-  int rows = t.termRows > 1 ? t.termRows - 1 : 1;
-  auto side = [](int cells, int cellPixels) {
-    return static_cast<int>(std::min(kMaxImageSide, static_cast<long long>(cells) * cellPixels));
-  };
-  out += "\x1b[H";
-  encodeSixel(scaledImage(g, side(t.termCols, cellWidth), side(rows, cellHeight)), out);
+  if (g.mode() == ScreenMode::Text) return;
+  PictureGrid grid = pictureGrid(g, t);
+  renderGraphicsCells(g, t, grid, {0, 0, grid.cols(), grid.rows()}, out);
+}
+
+void renderGraphicsCells(const Graphics& g, const GraphicsTarget& t, const PictureGrid& grid,
+                         CellRect cells, std::string& out) {
+  if (g.mode() == ScreenMode::Text || cells.cols <= 0 || cells.rows <= 0) return;
+  if (t.sixel)
+    renderSixelCells(g, t, grid, cells, out);
+  else
+    renderBlocks(g, t, cells, out);
 }
 
 bool detectSixel(std::string_view reply) {
-  // CSI is ESC [ or the 8-bit code 0x9B; other replies may come first.
-  for (std::size_t i = 0; i < reply.size(); ++i) {
-    std::size_t introducer = reply.compare(i, 3, "\x1b[?") == 0  ? 3
-                             : reply.compare(i, 2, "\x9b?") == 0 ? 2
-                                                                 : 0;
-    if (introducer == 0) continue;
-    if (std::optional<bool> four = attributesListFour(reply.substr(i + introducer))) return *four;
-  }
-  return false;
+  std::optional<std::vector<int>> params = privateReply(reply, 'c');
+  return params && std::find(params->begin(), params->end(), 4) != params->end();
+}
+
+std::optional<ImageSize> sixelGeometry(std::string_view reply) {
+  std::optional<std::vector<int>> p = privateReply(reply, 'S');
+  if (!p || p->size() != 4 || (*p)[0] != 2 || (*p)[1] != 0 || (*p)[2] <= 0 || (*p)[3] <= 0)
+    return std::nullopt;
+  return ImageSize{(*p)[2], (*p)[3]};
 }
 
 }  // namespace zl

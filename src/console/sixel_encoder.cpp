@@ -27,14 +27,18 @@ void encodeSixel(const IndexedImage& image, std::string& out) {
   const std::size_t colours = image.palette.size();
   out += "\x1bP0;1;0q\"1;1;";
   out += std::to_string(w) + ';' + std::to_string(h);
+  // Only the colours the image uses are defined: a small image of a part of
+  // the screen often needs two of them.
+  std::vector<bool> used(colours);
+  for (std::uint8_t v : image.pixels) used[v < colours ? v : 0] = true;
   for (std::size_t i = 0; i < colours; ++i) {
+    if (!used[i]) continue;
     const Rgb& c = image.palette[i];
     out += '#' + std::to_string(i) + ";2;" + std::to_string(percent(c.r)) + ';' +
            std::to_string(percent(c.g)) + ';' + std::to_string(percent(c.b));
   }
   // bits[colour][x]: the rows of the band where column x has that colour.
   std::vector<std::uint8_t> bits(colours * static_cast<std::size_t>(w));
-  std::vector<bool> used(colours);
   for (int top = 0; top < h; top += 6) {
     std::fill(bits.begin(), bits.end(), 0);
     std::fill(used.begin(), used.end(), false);

@@ -17,8 +17,10 @@ struct IndexedImage {
 };
 
 // Appends the image as one sixel device control string: raster attributes,
-// the colour registers, then bands of six rows, each colour's run-length
-// coded sixels in turn.
+// the colour registers it uses, then bands of six rows, each colour's
+// run-length coded sixels in turn. Pixels of colour 0 are drawn too (the
+// image covers whatever was under it), but the terminal keeps what is beyond
+// its width and height.
 void encodeSixel(const IndexedImage& image, std::string& out);
 
 }  // namespace zl

@@ -51,6 +51,7 @@ void TerminalBackend::resize(TerminalSize size) {
   size_ = size;
   fullRedraw_ = true;
   sizeMessageShown_ = false;
+  if (sixel_) write_(kSixelGeometryQuery);  // what it shows may follow the window
 }
 
 void TerminalBackend::bell() {
@@ -115,32 +116,48 @@ void TerminalBackend::drawText() {
   placeCursor(left);
 }
 
-// Graphics modes: the whole pixel picture is drawn again whenever a pixel
-// changed, by renderGraphics() (console/graphics_render.h) for the terminal's
-// size, cell size and sixel support: a sixel image or a block picture.
+// Graphics modes: the picture of the pixels instead of the cells, after a
+// full redraw whole, else what changed (console/graphics_view.h).
 void TerminalBackend::renderGraphicsMode() {
   screen_.takeDirtyRows();
   const Graphics& g = screen_.graphics();
   if (!fullRedraw_ && g.version() == drawnPixels_) return;
-  if (fullRedraw_) clearTerminal();
+  if (fullRedraw_) {
+    clearTerminal();
+    graphicsView_.forget();
+  }
   fullRedraw_ = false;
+  if (cursorShown_ != false) out_ += "\x1b[?25l";
+  cursorShown_ = false;
+  graphicsView_.update(g, graphicsTarget(), out_);
+  pen_.reset();
+  curRow_ = 0;
+}
+
+GraphicsTarget TerminalBackend::graphicsTarget() const {
   GraphicsTarget target;
   target.termCols = size_.cols;
   target.termRows = size_.rows;
   target.cellPixelWidth = size_.pixelWidth > 0 ? size_.pixelWidth / size_.cols : 0;
   target.cellPixelHeight = size_.pixelHeight > 0 ? size_.pixelHeight / size_.rows : 0;
   target.sixel = sixel_;
-  out_ += "\x1b[?25l\x1b[H";
-  renderGraphics(g, target, out_);
-  cursorShown_ = false;
-  pen_.reset();
-  curRow_ = 0;
+  if (imageLimit_) {
+    target.maxImageWidth = imageLimit_->width;
+    target.maxImageHeight = imageLimit_->height;
+  }
+  return target;
 }
 
-void TerminalBackend::setSixel(bool available) {
-  if (available == sixel_) return;
-  sixel_ = available;
-  fullRedraw_ = true;
+void TerminalBackend::takeReply(std::string_view reply) {
+  if (std::optional<ImageSize> limit = sixelGeometry(reply)) {
+    if (limit == imageLimit_) return;
+    imageLimit_ = limit;
+    if (sixel_) fullRedraw_ = true;
+  } else if (!sixel_ && detectSixel(reply)) {
+    sixel_ = true;
+    fullRedraw_ = true;
+    write_(kSixelGeometryQuery);
+  }
 }
 
 void TerminalBackend::drawSizeMessage() {

@@ -20,6 +20,8 @@
 #include <string_view>
 
 #include "console/display.h"
+#include "console/graphics_render.h"
+#include "console/graphics_view.h"
 #include "console/screen.h"
 #include "console/terminal_size.h"
 #include "platform/clock.h"
@@ -55,16 +57,20 @@ class TerminalBackend final : public Display {
   // Sounds the terminal's bell; while a refresh is still being sent, one
   // bell waits for the next (bells rung meanwhile sound as one).
   void bell();
-  // The terminal can show sixel images (its device attributes say so): the
-  // graphics modes are drawn as pixels, else as a block-character picture.
-  void setSixel(bool available);
   // Asks the terminal for its device attributes; the answer comes as a
   // reply to the keyboard (see TtyKeyboard::setReplyHandler).
   void askAttributes() { write_("\x1b[c"); }
+  // A reply of the terminal to a query. Device attributes that list sixel
+  // graphics have the graphics modes drawn as pixels (else as a
+  // block-character picture) and make the back end ask for the largest sixel
+  // image the terminal shows now, asked again at every resize; the answer
+  // bounds the image.
+  void takeReply(std::string_view reply);
 
  private:
   void drawText();
   void renderGraphicsMode();
+  GraphicsTarget graphicsTarget() const;
   void drawSizeMessage();
   void clearTerminal();
   void putCell(int row, int termCol, Cell cell);
@@ -82,6 +88,8 @@ class TerminalBackend final : public Display {
   bool bellWaiting_ = false;
   TerminalSize size_;
   bool sixel_ = false;
+  std::optional<ImageSize> imageLimit_;  // the largest sixel image, when told
+  GraphicsView graphicsView_;
 
   std::string out_;
   // What the terminal shows, by model cell (valid when !fullRedraw_).

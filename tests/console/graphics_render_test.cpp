@@ -1,11 +1,12 @@
 #include "console/graphics_render.h"
 
 #include <gtest/gtest.h>
-#include <vterm.h>
 
-#include <memory>
+#include <array>
+#include <optional>
 
 #include "console/pc_colours.h"
+#include "support/vterm_screen.h"
 
 #ifdef ZL_HAVE_SIXEL
 #include <sixel/sixel.h>
@@ -13,26 +14,6 @@
 
 namespace zl {
 namespace {
-
-// A terminal emulator (libvterm) that the renderer's output is played into.
-class Terminal {
- public:
-  Terminal(int rows, int cols) : vt_(vterm_new(rows, cols), vterm_free) {
-    vterm_set_utf8(vt_.get(), 1);
-    screen_ = vterm_obtain_screen(vt_.get());
-    vterm_screen_reset(screen_, 1);
-  }
-  void feed(const std::string& bytes) { vterm_input_write(vt_.get(), bytes.data(), bytes.size()); }
-  VTermScreenCell cell(int row, int col) const {
-    VTermScreenCell c{};
-    vterm_screen_get_cell(screen_, VTermPos{row, col}, &c);
-    return c;
-  }
-
- private:
-  std::unique_ptr<VTerm, void (*)(VTerm*)> vt_;
-  VTermScreen* screen_;
-};
 
 int indexOf(const VTermColor& c) {
   return VTERM_COLOR_IS_INDEXED(&c) ? c.indexed.idx : -1;
@@ -74,7 +55,7 @@ TEST(BlockPicture, QuadrantsShowTwoByTwoPixels) {
   Graphics g;
   g.setMode(ScreenMode::Hires640);
   for (Point p : {Point{0, 0}, Point{3, 0}, Point{2, 1}, Point{3, 1}, Point{639, 199}}) g.point(p);
-  Terminal term(100, 320);  // a cell for every 2 x 2 pixels
+  VtermScreen term(100, 320);  // a cell for every 2 x 2 pixels
   term.feed(render(g, {320, 100, 0, 0, false, false}));
   // The colour of most of a cell's pixels is its background.
   struct Case {
@@ -104,7 +85,7 @@ TEST(BlockPicture, CellTakesItsTwoMostFrequentColours) {
   g.fillBox({2, 0}, {3, 3}, 2);
   g.point({3, 3}, 3);
   for (bool truecolour : {false, true}) {
-    Terminal term(50, 80);
+    VtermScreen term(50, 80);
     term.feed(render(g, {80, 50, 0, 0, false, truecolour}));
     VTermScreenCell cell = term.cell(0, 0);
     EXPECT_EQ(cell.chars[0], U'\u2590');
@@ -124,7 +105,7 @@ TEST(BlockPicture, LinesOnePixelThickStayVisible) {
   g.line({0, 1}, {639, 1});  // a quarter of the top sub-blocks of row 1
   g.line({2, 8}, {2, 199});  // a quarter of the left sub-blocks of column 1
   g.point({400, 100});       // a single pixel is too small
-  Terminal term(25, 80);     // sub-blocks of 4 x 4 pixels
+  VtermScreen term(25, 80);  // sub-blocks of 4 x 4 pixels
   term.feed(render(g, {80, 25, 0, 0, false, false}));
   struct Case {
     int row, col;
@@ -145,7 +126,7 @@ TEST(BlockPicture, SextantsShowTwoByThreePixels) {
   g.setMode(ScreenMode::Hires640);
   for (Point p : {Point{0, 0}, Point{1, 1}, Point{2, 0}, Point{2, 1}, Point{3, 1}, Point{2, 2}})
     g.point(p);
-  Terminal term(66, 320);  // the first cell covers pixel rows 0-2
+  VtermScreen term(66, 320);  // the first cell covers pixel rows 0-2
   term.feed(render(g, {320, 66, 0, 0, false, false, true}));
   EXPECT_EQ(term.cell(0, 0).chars[0], U'\U0001FB08');  // sextants 1 and 4 in white
   VTermScreenCell second = term.cell(0, 1);
@@ -160,16 +141,58 @@ TEST(RenderGraphics, NothingInTextMode) {
   EXPECT_EQ(render(g, {80, 25, 8, 16, false, false}), "");
 }
 
+TEST(SixelArea, FourByThreeWithinTheWindowAndTheLimitCentred) {
+  struct Case {
+    GraphicsTarget target;
+    SixelArea area;  // cell width and height, col, row, width, height
+  } cases[] = {
+      {{80, 25, 10, 20, true}, {10, 20, 8, 0, 640, 480}},
+      {{101, 40, 10, 20, true}, {10, 20, 0, 0, 1000, 750}},  // xterm shows 1000 x 1000
+      {{101, 40, 10, 20, true, false, false, 800, 480}, {10, 20, 18, 7, 640, 480}},
+      {{80, 25, 6, 13, true, false, false, 480, 325}, {6, 13, 5, 0, 416, 312}},
+      {{80, 25, 0, 0, true}, {8, 16, 8, 0, 512, 384}},  // cell size unknown
+      {{40, 60, 8, 16, true}, {8, 16, 0, 22, 320, 240}},
+      {{300, 100, 10, 20, true, false, false, 20000, 20000}, {10, 20, 18, 0, 2640, 1980}},
+  };
+  for (const Case& c : cases) {
+    SixelArea a = sixelArea(c.target);
+    EXPECT_EQ((std::array{a.cellWidth, a.cellHeight, a.col, a.row, a.width, a.height}),
+              (std::array{c.area.cellWidth, c.area.cellHeight, c.area.col, c.area.row, c.area.width,
+                          c.area.height}))
+        << c.target.termCols << " x " << c.target.termRows;
+  }
+}
+
+TEST(SixelGeometry, SuccessfulRepliesGiveTheSize) {
+  struct Case {
+    std::string_view reply;
+    std::optional<ImageSize> size;
+  } cases[] = {
+      {"\x1b[?2;0;606;520S", ImageSize{606, 520}},
+      {"\x9b?2;0;1000;1000S", ImageSize{1000, 1000}},
+      {"\x1b[?2;3;0S", std::nullopt},     // failure
+      {"\x1b[?1;0;1024S", std::nullopt},  // colour registers, not geometry
+      {"\x1b[?2;0;606S", std::nullopt},
+      {"\x1b[?2;0;0;520S", std::nullopt},
+      {"\x1b[?63;1;4c", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(sixelGeometry(c.reply), c.size) << c.reply.substr(1);
+}
+
 #ifdef ZL_HAVE_SIXEL
 // The image of a sixel string, decoded by libsixel, as PC colours.
 struct Decoded {
   int width = 0, height = 0;
   std::vector<int> colours;
+  int at(int x, int y) const { return colours[static_cast<std::size_t>(y) * width + x]; }
 };
 
-Decoded decodeSixel(const std::string& out) {
+// The whole picture for `t`, which starts at the image's top left corner.
+Decoded decodeSixel(const GraphicsTarget& t, const std::string& out) {
   std::size_t start = out.find("\x1bP");
-  EXPECT_EQ(out.substr(0, start), "\x1b[H");
+  SixelArea a = sixelArea(t);
+  EXPECT_EQ(out.substr(0, start),
+            "\x1b[" + std::to_string(a.row + 1) + ";" + std::to_string(a.col + 1) + "H");
   std::string dcs = out.substr(start);
   sixel_allocator_t* allocator = nullptr;
   sixel_allocator_new(&allocator, nullptr, nullptr, nullptr, nullptr);
@@ -200,11 +223,10 @@ TEST(SixelImage, DecodesBackToTheScreen) {
   struct Case {
     ScreenMode mode;
     GraphicsTarget target;
-    int width, height;  // of the image
   } cases[] = {
-      {ScreenMode::Colour320, {40, 26, 8, 8, true, false}, 320, 200},  // last row left free
-      {ScreenMode::Hires640, {40, 11, 16, 40, true, false}, 640, 400},
-      {ScreenMode::Colour320, {40, 11, 16, 40, true, false}, 640, 400},
+      {ScreenMode::Colour320, {40, 26, 8, 8, true}},  // last row left free
+      {ScreenMode::Hires640, {40, 11, 16, 40, true}},
+      {ScreenMode::Colour320, {40, 11, 16, 40, true}},
   };
   for (const Case& c : cases) {
     Graphics g;
@@ -215,16 +237,46 @@ TEST(SixelImage, DecodesBackToTheScreen) {
     g.circle({160, 100}, 60, 2);
     g.paint({160, 100}, 3, 2);
     g.line({0, 199}, {319, 0}, 1);
-    Decoded d = decodeSixel(render(g, c.target));
-    ASSERT_EQ(d.width, c.width);
-    ASSERT_EQ(d.height, c.height);
+    Decoded d = decodeSixel(c.target, render(g, c.target));
+    SixelArea a = sixelArea(c.target);
+    ASSERT_EQ(d.width, a.width);
+    ASSERT_EQ(d.height, a.height);
     int wrong = 0;
     for (int y = 0; y < d.height; ++y)
-      for (int x = 0; x < d.width; ++x) {
-        int expected = g.displayColour(g.pixel(x * g.width() / d.width, y * 200 / d.height));
-        if (d.colours[static_cast<std::size_t>(y) * d.width + x] != expected) ++wrong;
-      }
+      for (int x = 0; x < d.width; ++x)
+        if (d.at(x, y) != g.displayColour(g.pixel(x * g.width() / d.width, y * 200 / d.height)))
+          ++wrong;
     EXPECT_EQ(wrong, 0) << static_cast<int>(c.mode);
+  }
+}
+
+TEST(SixelImage, CirclesOfTheDefaultAspectComeOutRound) {
+  struct Case {
+    ScreenMode mode;
+    int radius;
+    GraphicsTarget target;
+  } cases[] = {
+      {ScreenMode::Colour320, 90, {80, 25, 10, 20, true}},
+      {ScreenMode::Hires640, 180, {80, 25, 10, 20, true}},
+      {ScreenMode::Colour320, 90, {80, 25, 6, 13, true, false, false, 480, 325}},
+      {ScreenMode::Hires640, 180, {101, 40, 10, 20, true}},
+  };
+  for (const Case& c : cases) {
+    Graphics g;
+    g.setMode(c.mode);
+    g.circle({g.width() / 2, 100}, c.radius);
+    Decoded d = decodeSixel(c.target, render(g, c.target));
+    int left = d.width, right = -1, top = d.height, bottom = -1;
+    for (int y = 0; y < d.height; ++y)
+      for (int x = 0; x < d.width; ++x)
+        if (d.at(x, y) != 0) {
+          left = std::min(left, x);
+          right = std::max(right, x);
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+        }
+    int across = right - left + 1, down = bottom - top + 1;
+    EXPECT_NEAR(across, down, across / 50) << static_cast<int>(c.mode) << " " << c.target.termCols;
   }
 }
 #endif

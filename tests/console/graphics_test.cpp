@@ -192,6 +192,21 @@ TEST(GraphicsCircle, AspectSetsTheRadii) {
   }
 }
 
+// The outline has no gaps a four-connected PAINT could leak through, for
+// every radius and aspect: where x steps hand over to y steps too.
+TEST(GraphicsCircle, OutlineHoldsAPaintInside) {
+  for (ScreenMode mode : {ScreenMode::Colour320, ScreenMode::Hires640})
+    for (double aspect : {0.0, 1.0, 0.2, 3.0})
+      for (int radius = 2; radius <= 60; ++radius) {
+        Graphics g = screen(mode);
+        std::optional<double> a = aspect > 0 ? std::optional(aspect) : std::nullopt;
+        g.circle({g.width() / 2, 100}, radius, 1, {}, {}, a);
+        g.paint({g.width() / 2, 100}, 1, 1);
+        ASSERT_EQ(g.pixel(0, 0), 0)
+            << "mode " << static_cast<int>(mode) << " aspect " << aspect << " radius " << radius;
+      }
+}
+
 TEST(GraphicsCircle, HugeAndInvalidCircles) {
   Graphics g = screen();
   g.circle({160, 100}, 1000000000);  // the outline is far outside
@@ -225,6 +240,10 @@ TEST(GraphicsPaint, FillsInsideABorder) {
   EXPECT_EQ(pixelsLike(g, expected), expected);
   EXPECT_EQ(g.lastPoint(), (Point{3, 2}));
   EXPECT_EQ(g.pixel(100, 100), 0) << "outside stays";
+  // A second fill of the same area is not held up by what the first one left.
+  g.paint({4, 3}, 3, 1);
+  EXPECT_EQ(g.pixel(2, 2), 3);
+  EXPECT_EQ(g.pixel(5, 3), 3);
 }
 
 TEST(GraphicsPaint, ReachesEveryArmOfAConcaveShape) {

@@ -277,6 +277,43 @@ INSTANTIATE_TEST_SUITE_P(Terminals, BackendTest,
                          ::testing::Values(TerminalKind::Xterm, TerminalKind::LinuxConsole),
                          [](const auto& info) { return ::testing::PrintToString(info.param); });
 
+// The terminal's replies choose the form of the graphics screen and bound
+// the sixel image; the image size shows in its raster attributes.
+TEST(BackendGraphics, RepliesChooseSixelAndBoundTheImage) {
+  ScreenModel model;
+  test::VirtualClock clock;
+  std::string out;
+  TerminalBackend backend(model, clock, TerminalKind::Xterm,
+                          [&out](std::string_view s) { out += s; });
+  model.graphics().setMode(ScreenMode::Colour320);
+  struct Step {
+    std::string_view reply;  // empty: a resize to 100 x 30 cells of 10 x 20
+    bool asks;               // the back end asks for the sixel geometry
+    std::string_view image;  // raster attributes of the next picture; empty: blocks
+  } steps[] = {
+      {"\x1b[?62;1;2c", false, ""},
+      {"\x1b[?63;1;4c", true, "1;1;640;480"},  // 80 x 24 cells of 10 x 20
+      {"\x1b[?2;0;480;325S", false, "1;1;433;325"},
+      {"", true, "1;1;433;325"},
+      {"\x1b[?2;0;1000;1000S", false, "1;1;773;580"},
+  };
+  backend.resize({80, 25, 800, 500});
+  for (const Step& step : steps) {
+    out.clear();
+    if (step.reply.empty())
+      backend.resize({100, 30, 1000, 600});
+    else
+      backend.takeReply(step.reply);
+    EXPECT_EQ(out, step.asks ? std::string(kSixelGeometryQuery) : "") << step.image;
+    out.clear();
+    backend.refresh(true);
+    std::size_t raster = out.find("\x1bP0;1;0q\"");
+    std::string image = raster == std::string::npos ? "" : out.substr(raster + 9);
+    image = image.substr(0, image.find('#'));
+    EXPECT_EQ(image, step.image) << step.image;
+  }
+}
+
 TEST(TerminalKind, FromTerm) {
   EXPECT_EQ(terminalKindFor("linux"), TerminalKind::LinuxConsole);
   EXPECT_EQ(terminalKindFor("xterm-256color"), TerminalKind::Xterm);
