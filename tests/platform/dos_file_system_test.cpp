@@ -210,6 +210,22 @@ TEST_F(DosFileSystemTest, StartDriveAndDirectory) {
     EXPECT_EQ(current(fs, 'C'), want);
     EXPECT_EQ(fs.hostPath("\\etc\\x"), "/etc/x");
   }
+  // The program's own files stay where it was started: a C: line that would
+  // hide the start directory is dropped, unless another letter holds it.
+  tmp.write("c-away.drv", "C: " + tmp.at("d") + "\n");
+  tmp.write("c-away-e-home.drv", "C: " + tmp.at("d") + "\nE: " + tmp.at("c/home") + "\n");
+  {
+    DosFileSystem fs(tmp.at("c/home/ann"), tmp.at("c-away.drv"));
+    EXPECT_EQ(fs.currentDrive(), 'C');
+    EXPECT_EQ(fs.hostPath("ra-comm.def"), tmp.at("c/home/ann/ra-comm.def"));
+    EXPECT_EQ(fs.hostPath("\\etc\\x"), "/etc/x");
+  }
+  {
+    DosFileSystem fs(tmp.at("c/home/ann"), tmp.at("c-away-e-home.drv"));
+    EXPECT_EQ(fs.currentDrive(), 'E');
+    EXPECT_EQ(fs.hostPath("ra-comm.def"), tmp.at("c/home/ann/ra-comm.def"));
+    EXPECT_EQ(fs.hostPath("C:\\Down"), tmp.at("d/Down"));
+  }
 }
 
 TEST_F(DosFileSystemTest, FreeSpace) {
