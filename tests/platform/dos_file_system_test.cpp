@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -106,6 +107,24 @@ TEST_F(DosFileSystemTest, FailuresCarryTheirCodes) {
   };
   for (const auto& c : cases) EXPECT_EQ(codeOf(c.op), c.code) << c.what;
   EXPECT_TRUE(tmp.exists("c/home/ann/bbs/Notes.TXT"));
+}
+
+TEST_F(DosFileSystemTest, AFifoIsRefusedAndNeverWaitedFor) {
+  ASSERT_EQ(mkfifo(tmp.at("c/home/ann/bbs/ra-comm.def").c_str(), 0600), 0);
+  auto fs = make();
+  const OpenMode modes[] = {OpenMode::Read, OpenMode::Write, OpenMode::Append, OpenMode::Random};
+  auto refused = [&](OpenMode mode) {
+    return codeOf([&] { fs.open("RA-COMM.DEF", mode); }) == ErrorCode::BadFileName;
+  };
+  {
+    // With a peer on the FIFO an open does not block, so a fault shows here
+    // as a FIFO taken for a file, not as a hang.
+    int peer = ::open(tmp.at("c/home/ann/bbs/ra-comm.def").c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(peer, 0);
+    for (OpenMode mode : modes) ASSERT_TRUE(refused(mode)) << static_cast<int>(mode);
+    ::close(peer);
+  }
+  for (OpenMode mode : modes) EXPECT_TRUE(refused(mode)) << "no peer " << static_cast<int>(mode);
 }
 
 TEST_F(DosFileSystemTest, WriteProtectedDirectory) {
