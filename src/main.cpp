@@ -22,6 +22,7 @@
 #include "serial/modem/modem_device.h"
 #include "serial/modem/socket_connector.h"
 #include "serial/port_opener.h"
+#include "session/error_act.h"
 #include "session/session.h"
 #include "session/startup.h"
 
@@ -71,6 +72,8 @@ Outcome run() {
                       return describePort(modem, port);
                     }};
   Session session(platform);
+  TerminateGuard lastGuard(
+      [&](ErrorCode code) { writeErrorLog(session, code, Location::TerminalLoop); });
 
   try {
     runProgram(session);
