@@ -61,6 +61,12 @@ Outcome run() {
   loop.addSource(keyboard);
   loop.setBeforeBlocking([&] { backend.refresh(true); });
   loop.setResizeHook([&] { backend.resize(terminalSize(STDOUT_FILENO)); });
+  loop.setStopHooks([&] { guard.suspend(); },
+                    [&] {
+                      guard.resume();
+                      backend.resize(terminalSize(STDOUT_FILENO));
+                      backend.redrawAll();
+                    });
 
   std::string startDir = std::filesystem::current_path().string();
   DosFileSystem files(startDir, startDir + "/zephlink.drv");

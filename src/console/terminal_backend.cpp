@@ -69,6 +69,14 @@ void TerminalBackend::resize(TerminalSize size) {
   sizeMessageShown_ = false;
 }
 
+void TerminalBackend::redrawAll() {
+  fullRedraw_ = true;
+  sizeMessageShown_ = false;
+  curRow_ = 0;
+  pen_.reset();
+  cursorShown_.reset();
+}
+
 void TerminalBackend::bell() {
   write_("\a");
 }

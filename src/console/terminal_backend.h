@@ -49,6 +49,10 @@ class TerminalBackend final : public Display {
   void refresh(bool force) override;
   // The terminal now has this size: the next refresh redraws everything.
   void resize(TerminalSize size);
+  // The terminal lost what it showed and its modes (the program was stopped
+  // and is back on a fresh alternate screen): the next refresh redraws
+  // everything and sets every mode again.
+  void redrawAll();
   // Sounds the terminal's bell.
   void bell();
   // The terminal can show sixel images (its device attributes say so): the

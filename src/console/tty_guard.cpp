@@ -69,7 +69,7 @@ ErrorCode codeOfCurrentException() {
 
 }  // namespace
 
-TtyGuard::TtyGuard(int inFd, int outFd) {
+TtyGuard::TtyGuard(int inFd, int outFd) : inFd_(inFd), outFd_(outFd) {
   if (!isatty(inFd) || !isatty(outFd) || tcgetattr(inFd, &saved_) != 0) return;
   termios raw = rawMode(saved_);
   if (tcsetattr(inFd, TCSAFLUSH, &raw) != 0) return;
@@ -93,6 +93,22 @@ TtyGuard::~TtyGuard() {
   if (!active_) return;
   for (int i = 0; i < 5; ++i) sigaction(kCrashSignals[i], &savedActions_[i], nullptr);
   restoreHeldTerminal();
+}
+
+void TtyGuard::suspend() {
+  if (active_) restoreHeldTerminal();
+}
+
+void TtyGuard::resume() {
+  if (!active_) return;
+  // Stopped by suspend(): the terminal is the user's again, as they left it.
+  // Stopped without it (SIGSTOP): it may still be raw, and saved_ holds.
+  if (!crashRestore.held && tcgetattr(inFd_, &saved_) == 0) crashRestore.saved = saved_;
+  termios raw = rawMode(saved_);
+  tcsetattr(inFd_, TCSAFLUSH, &raw);
+  ssize_t ignored = write(outFd_, kEnter, sizeof kEnter - 1);
+  (void)ignored;
+  crashRestore.held = 1;
 }
 
 TerminateGuard::TerminateGuard(std::function<void(ErrorCode)> lastWords)

@@ -24,7 +24,16 @@ class TtyGuard {
   // False when the program has no terminal to run in.
   bool active() const { return active_; }
 
+  // Before the program stops (job control): the terminal as on exit.
+  void suspend();
+  // After it continues: raw mode on the alternate screen again (its content
+  // is gone: the caller redraws it). Settings the user changed while the
+  // program was stopped are what it restores from then on.
+  void resume();
+
  private:
+  int inFd_;
+  int outFd_;
   bool active_ = false;
   termios saved_{};
   struct sigaction savedActions_[5]{};

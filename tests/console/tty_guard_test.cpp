@@ -81,6 +81,27 @@ TEST_F(PtyTest, RawModeOnTheAlternateScreenUntilDestroyed) {
   expectRestored();
 }
 
+TEST_F(PtyTest, SuspendRestoresAndResumeKeepsWhatTheUserChangedMeanwhile) {
+  {
+    TtyGuard guard(slave, slave);
+    ASSERT_TRUE(guard.active());
+    readUntil(kEnter);
+    guard.suspend();
+    EXPECT_EQ(readUntil(kLeave), kLeave);
+    expectRestored();
+    ASSERT_TRUE(original.c_lflag & ECHOCTL);
+    original.c_lflag &= ~ECHOCTL;  // as "stty -echoctl" at the shell
+    ASSERT_EQ(tcsetattr(slave, TCSANOW, &original), 0);
+    guard.resume();
+    EXPECT_EQ(readUntil(kEnter), kEnter);
+    termios raw;
+    ASSERT_EQ(tcgetattr(slave, &raw), 0);
+    EXPECT_FALSE(raw.c_lflag & (ECHO | ICANON | ISIG));
+  }
+  EXPECT_EQ(readUntil(kLeave), kLeave);
+  expectRestored();
+}
+
 TEST_F(PtyTest, CrashRestoresTheTerminalAndStillEndsTheProgram) {
   for (int sig : {SIGSEGV, SIGABRT, SIGFPE, SIGBUS, SIGILL}) {
     SCOPED_TRACE(sig);
