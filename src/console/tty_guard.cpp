@@ -104,11 +104,11 @@ void TtyGuard::resume() {
   // Stopped by suspend(): the terminal is the user's again, as they left it.
   // Stopped without it (SIGSTOP): it may still be raw, and saved_ holds.
   if (!crashRestore.held && tcgetattr(inFd_, &saved_) == 0) crashRestore.saved = saved_;
+  crashRestore.held = 1;  // before raw mode, so that a crash from here on restores it
   termios raw = rawMode(saved_);
   tcsetattr(inFd_, TCSAFLUSH, &raw);
   ssize_t ignored = write(outFd_, kEnter, sizeof kEnter - 1);
   (void)ignored;
-  crashRestore.held = 1;
 }
 
 TerminateGuard::TerminateGuard(std::function<void(ErrorCode)> lastWords)
