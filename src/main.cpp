@@ -25,6 +25,7 @@
 #include "serial/modem/modem_device.h"
 #include "serial/modem/socket_connector.h"
 #include "serial/port_opener.h"
+#include "session/error_act.h"
 #include "session/session.h"
 #include "session/startup.h"
 #include "version.h"
@@ -109,6 +110,12 @@ Outcome run() {
   loop.addSource(keyboard);
   loop.setBeforeBlocking([&] { backend.refresh(true); });
   loop.setResizeHook([&] { backend.resize(terminalSize(STDOUT_FILENO)); });
+  loop.setStopHooks([&] { guard.suspend(); },
+                    [&] {
+                      guard.resume();
+                      backend.resize(terminalSize(STDOUT_FILENO));
+                      backend.redrawAll();
+                    });
 
   std::string startDir = std::filesystem::current_path().string();
   DosFileSystem files(startDir, startDir + "/zephlink.drv");
@@ -120,6 +127,8 @@ Outcome run() {
                       return describePort(modem, port);
                     }};
   Session session(platform);
+  TerminateGuard lastGuard(
+      [&](ErrorCode code) { writeErrorLog(session, code, Location::TerminalLoop); });
 
   try {
     runProgram(session);

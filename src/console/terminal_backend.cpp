@@ -54,6 +54,14 @@ void TerminalBackend::resize(TerminalSize size) {
   if (sixel_) write_(kSixelGeometryQuery);  // what it shows may follow the window
 }
 
+void TerminalBackend::redrawAll() {
+  fullRedraw_ = true;
+  sizeMessageShown_ = false;
+  curRow_ = 0;
+  pen_.reset();
+  cursorShown_.reset();
+}
+
 void TerminalBackend::bell() {
   if (flush_ && !flush_())
     bellWaiting_ = true;

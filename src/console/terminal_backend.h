@@ -54,6 +54,10 @@ class TerminalBackend final : public Display {
   void refresh(bool force) override;
   // The terminal now has this size: the next refresh redraws everything.
   void resize(TerminalSize size);
+  // The terminal lost what it showed and its modes (the program was stopped
+  // and is back on a fresh alternate screen): the next refresh redraws
+  // everything and sets every mode again.
+  void redrawAll();
   // Sounds the terminal's bell; while a refresh is still being sent, one
   // bell waits for the next (bells rung meanwhile sound as one).
   void bell();

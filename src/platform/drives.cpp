@@ -76,6 +76,9 @@ Drives::Drives(const std::string& startDir, const std::vector<DriveMapping>& map
       current_ = letter;
     }
   }
+  // The program's own files live where it was started, so a C: line that
+  // would hide the start directory gives way to the host root.
+  if (bestLength == 0) drives_[index('C')].root = "/";
   auto& home = drives_[index(current_)];
   home.dir = partsBelow(*home.root, start).value_or(std::vector<std::string>{});
 }

@@ -23,8 +23,8 @@ class Drives {
  public:
   // C: is the host root unless `mappings` say otherwise; a mapping whose
   // directory does not exist is dropped. The current drive is the mapped
-  // drive whose directory holds `startDir` most closely, else C:, with
-  // `startDir` as its current directory.
+  // drive whose directory holds `startDir` most closely, else C: as the host
+  // root (whatever its mapping), with `startDir` as its current directory.
   Drives(const std::string& startDir, const std::vector<DriveMapping>& mappings);
 
   // 'A'..'Z' or 'a'..'z' of a drive that is there.

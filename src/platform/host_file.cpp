@@ -38,16 +38,24 @@ int openFlags(OpenMode mode) {
 }  // namespace
 
 std::unique_ptr<HostFile> HostFile::open(const std::string& path, OpenMode mode) {
+  // Without O_NONBLOCK the open of a FIFO waits for its other end, for ever
+  // and deaf to signals; ENXIO is the FIFO with no reader (or a socket, or a
+  // device with no unit behind it).
   int fd;
   do {
-    fd = ::open(path.c_str(), openFlags(mode) | O_CLOEXEC | O_NOCTTY, 0666);
+    fd = ::open(path.c_str(), openFlags(mode) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
   } while (fd < 0 && errno == EINTR);
+  if (fd < 0 && errno == ENXIO) throw PlatformError(ErrorCode::BadFileName, "not a file: " + path);
   if (fd < 0) fail("open", path);
+  // Only a regular file has the positions that reads and writes go by.
   struct stat st {};
-  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    bool directory = S_ISDIR(st.st_mode);
     ::close(fd);
-    throw PlatformError(ErrorCode::BadFileName, "a directory: " + path);
+    throw PlatformError(ErrorCode::BadFileName,
+                        (directory ? "a directory: " : "not a file: ") + path);
   }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return std::unique_ptr<HostFile>(new HostFile(fd, path, mode == OpenMode::Append));
 }
 

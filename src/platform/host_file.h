@@ -13,7 +13,8 @@ namespace zl {
 class HostFile final : public File {
  public:
   // Throws PlatformError (through errorFromErrno) when the file cannot be
-  // opened; a directory throws 64.
+  // opened; anything but a regular file (a directory, a FIFO, a device)
+  // throws 64, and the open never waits.
   static std::unique_ptr<HostFile> open(const std::string& path, OpenMode mode);
   ~HostFile() override;
   HostFile(const HostFile&) = delete;

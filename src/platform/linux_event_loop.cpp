@@ -16,7 +16,7 @@ namespace {
 sigset_t handledSignals() {
   sigset_t set;
   sigemptyset(&set);
-  for (int s : {SIGWINCH, SIGTERM, SIGHUP, SIGINT, SIGQUIT}) sigaddset(&set, s);
+  for (int s : {SIGWINCH, SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGTSTP, SIGCONT}) sigaddset(&set, s);
   return set;
 }
 
@@ -113,14 +113,39 @@ void LinuxEventLoop::pollOnce(std::optional<Duration> deadline) {
 
 void LinuxEventLoop::readSignals() {
   bool resized = false;
+  bool continued = false;
   signalfd_siginfo info;
   while (read(signalFd_, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
-    if (info.ssi_signo == SIGWINCH)
-      resized = true;
-    else
-      throw ProgramExit{128 + static_cast<int>(info.ssi_signo)};
+    switch (info.ssi_signo) {
+      case SIGWINCH:
+        resized = true;
+        break;
+      case SIGTSTP:
+        stop();
+        continued = true;
+        break;
+      case SIGCONT:  // also after a stop that was not ours (SIGSTOP)
+        continued = true;
+        break;
+      default:
+        throw ProgramExit{128 + static_cast<int>(info.ssi_signo)};
+    }
   }
+  if (continued && afterContinue_) afterContinue_();
   if (resized && onResize_) onResize_();
+}
+
+void LinuxEventLoop::stop() {
+  if (beforeStop_) beforeStop_();
+  // SIGTSTP's own default action, taken here: the process stops until
+  // SIGCONT, except in an orphaned process group, where no shell could
+  // continue it and the kernel lets it run on.
+  sigset_t tstp;
+  sigemptyset(&tstp);
+  sigaddset(&tstp, SIGTSTP);
+  raise(SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
+  sigprocmask(SIG_BLOCK, &tstp, nullptr);
 }
 
 }  // namespace zl

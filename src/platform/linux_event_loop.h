@@ -15,8 +15,9 @@ namespace zl {
 
 class LinuxEventLoop final : public Waiter {
  public:
-  // Blocks SIGWINCH, SIGTERM, SIGHUP, SIGINT and SIGQUIT (they are read from
-  // a signalfd instead); the destructor restores the signal mask.
+  // Blocks SIGWINCH, SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGTSTP and SIGCONT
+  // (they are read from a signalfd instead); the destructor restores the
+  // signal mask.
   explicit LinuxEventLoop(const Clock& clock);
   ~LinuxEventLoop() override;
   LinuxEventLoop(const LinuxEventLoop&) = delete;
@@ -33,11 +34,18 @@ class LinuxEventLoop final : public Waiter {
   void setBeforeBlocking(std::function<void()> hook) { beforeBlocking_ = std::move(hook); }
   // Called after SIGWINCH (the terminal changed its size).
   void setResizeHook(std::function<void()> hook) { onResize_ = std::move(hook); }
+  // On SIGTSTP `beforeStop` runs, then the process stops; after SIGCONT
+  // `afterContinue` runs (also when something else stopped it).
+  void setStopHooks(std::function<void()> beforeStop, std::function<void()> afterContinue) {
+    beforeStop_ = std::move(beforeStop);
+    afterContinue_ = std::move(afterContinue);
+  }
 
  private:
   // One poll, bounded by `deadline` and the sources' own wake times.
   void pollOnce(std::optional<Duration> deadline);
   void readSignals();
+  void stop();
   unsigned readyInput() const;
 
   const Clock& clock_;
@@ -46,6 +54,8 @@ class LinuxEventLoop final : public Waiter {
   std::vector<EventSource*> sources_;
   std::function<void()> beforeBlocking_;
   std::function<void()> onResize_;
+  std::function<void()> beforeStop_;
+  std::function<void()> afterContinue_;
 };
 
 }  // namespace zl

@@ -116,12 +116,19 @@ void loadTemplate(Session& s) {
   writeSettingsFile(s);
 }
 
-void writeSettingsFile(Session& s) {
-  // A double quote would end its item early and the next start would throw
-  // the whole file away; the file form cannot hold one, so it becomes "'".
-  for (int i = 1; i <= kSettingCount; ++i)
-    for (char& c : s.settings.value(i))
+void mendForFile(SessionSettings& settings) {
+  auto mend = [](std::string& text) {
+    for (char& c : text)
       if (c == '"') c = '\'';
+  };
+  for (int i = 1; i <= kSettingCount; ++i) {
+    mend(settings.key(i));
+    mend(settings.value(i));
+  }
+}
+
+void writeSettingsFile(Session& s) {
+  mendForFile(s.settings);
   s.scratch.reset();
   s.scratch = s.io.files.open(s.derived.defFilePath, OpenMode::Write);
   s.scratch->write(formatSettingsFile(s.settings));

@@ -21,6 +21,10 @@ enum class SettingsParse {
 std::string formatSettingsFile(const SessionSettings& settings);
 // Reads the 60 items of a settings file into `settings`.
 SettingsParse parseSettingsFile(std::string_view text, SessionSettings& settings);
+// A double quote would end its item early and the next start would throw the
+// whole file away. An unquoted item may hold one, so keys and values read can;
+// the file form cannot, so each becomes "'" before the settings are written.
+void mendForFile(SessionSettings& settings);
 
 // Start-up: reads "ra-comm.def" from the current directory; a wrong marker
 // deletes the file and loads the template. Read failures throw.

@@ -7,6 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <exception>
+#include <functional>
+#include <stdexcept>
 #include <string>
 
 namespace zl {
@@ -28,11 +31,11 @@ class PtyTest : public ::testing::Test {
     close(slave);
   }
 
-  // Reads what the terminal was sent until `want` has arrived (bounded wait
+  // Reads what the terminal was sent until `done` holds for it (bounded wait
   // for the pty, not a timing).
-  std::string readUntil(std::string_view want) {
+  std::string readUntil(const std::function<bool(const std::string&)>& done) {
     std::string got;
-    while (got.find(want) == std::string::npos) {
+    while (!done(got)) {
       pollfd p{master, POLLIN, 0};
       if (poll(&p, 1, 10000) <= 0) break;
       char buf[256];
@@ -41,6 +44,9 @@ class PtyTest : public ::testing::Test {
       got.append(buf, static_cast<std::size_t>(n));
     }
     return got;
+  }
+  std::string readUntil(std::string_view want) {
+    return readUntil([&](const std::string& got) { return got.find(want) != std::string::npos; });
   }
 
   void expectRestored() {
@@ -75,6 +81,27 @@ TEST_F(PtyTest, RawModeOnTheAlternateScreenUntilDestroyed) {
   expectRestored();
 }
 
+TEST_F(PtyTest, SuspendRestoresAndResumeKeepsWhatTheUserChangedMeanwhile) {
+  {
+    TtyGuard guard(slave, slave);
+    ASSERT_TRUE(guard.active());
+    readUntil(kEnter);
+    guard.suspend();
+    EXPECT_EQ(readUntil(kLeave), kLeave);
+    expectRestored();
+    ASSERT_TRUE(original.c_lflag & ECHOCTL);
+    original.c_lflag &= ~ECHOCTL;  // as "stty -echoctl" at the shell
+    ASSERT_EQ(tcsetattr(slave, TCSANOW, &original), 0);
+    guard.resume();
+    EXPECT_EQ(readUntil(kEnter), kEnter);
+    termios raw;
+    ASSERT_EQ(tcgetattr(slave, &raw), 0);
+    EXPECT_FALSE(raw.c_lflag & (ECHO | ICANON | ISIG));
+  }
+  EXPECT_EQ(readUntil(kLeave), kLeave);
+  expectRestored();
+}
+
 TEST_F(PtyTest, CrashRestoresTheTerminalAndStillEndsTheProgram) {
   for (int sig : {SIGSEGV, SIGABRT, SIGFPE, SIGBUS, SIGILL}) {
     SCOPED_TRACE(sig);
@@ -94,6 +121,62 @@ TEST_F(PtyTest, CrashRestoresTheTerminalAndStillEndsTheProgram) {
     std::string sent = readUntil(kLeave);
     EXPECT_NE(sent.find(kLeave), std::string::npos);
     expectRestored();
+  }
+}
+
+TEST_F(PtyTest, TerminateRestoresTheTerminalOnceAndLeavesLastWords) {
+  struct Case {
+    const char* what;
+    void (*fail)();
+    const char* logged;  // the error code the last words were given
+  } cases[] = {
+      {"a platform error", [] { throw PlatformError(ErrorCode::DeviceIoError, "line hung up"); },
+       "57"},
+      {"another exception", [] { throw std::logic_error("bug"); }, "51"},
+      {"no exception", [] {}, "51"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int log[2];
+    ASSERT_EQ(pipe(log), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      rlimit noCore{0, 0};
+      setrlimit(RLIMIT_CORE, &noCore);
+      dup2(slave, STDERR_FILENO);  // the run-time's own report goes to the terminal too
+      TtyGuard guard(slave, slave);
+      TerminateGuard last([&](ErrorCode code) {
+        std::string text = std::to_string(static_cast<int>(code)) + "\n";
+        ssize_t ignored = write(log[1], text.data(), text.size());
+        (void)ignored;
+      });
+      try {
+        c.fail();
+        std::terminate();
+      } catch (...) {
+        std::terminate();
+      }
+    }
+    close(log[1]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGABRT);
+    // The run-time's report of the exception comes last, on the restored screen.
+    std::string sent = readUntil([](const std::string& got) {
+      std::size_t report = got.find("terminate called");
+      return report != std::string::npos && got.find('\n', report) != std::string::npos;
+    });
+    std::size_t leave = sent.find(kLeave);
+    ASSERT_NE(leave, std::string::npos) << sent;
+    EXPECT_LT(leave, sent.find("terminate called"));
+    EXPECT_EQ(sent.find(kLeave, leave + 1), std::string::npos) << "restored twice";
+    expectRestored();
+    char got[8] = {};
+    EXPECT_GT(read(log[0], got, sizeof got - 1), 0);
+    EXPECT_EQ(std::string(got), std::string(c.logged) + "\n");
+    close(log[0]);
   }
 }
 

@@ -1,6 +1,7 @@
 // The real zephlink binary in a pseudo-terminal, its line on another one.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include "session/settings_file.h"
 #include "support/e2e_terminal.h"
@@ -12,11 +13,13 @@ namespace {
 
 class Program : public ::testing::Test {
  protected:
-  void start(const std::string& term = "xterm-256color") {
+  void start(const std::string& term = "xterm-256color", bool asJob = false) {
     SessionSettings settings;
     settings.value(kCommPort) = line.slavePath();
     dir.write("ra-comm.def", formatSettingsFile(settings));
-    terminal = std::make_unique<E2eTerminal>(E2eTerminal::Options{dir.path(), term});
+    E2eTerminal::Options options{dir.path(), term};
+    options.asJob = asJob;
+    terminal = std::make_unique<E2eTerminal>(options);
     ASSERT_TRUE(terminal->waitForText("═══ Proceed ...")) << terminal->screenText();
   }
   void leave() {
@@ -54,6 +57,43 @@ TEST_F(Program, TerminalComesBackAfterSigterm) {
   termios t = terminal->ptySettings();
   EXPECT_TRUE(t.c_lflag & ICANON);
   EXPECT_TRUE(t.c_lflag & ECHO);
+}
+
+TEST_F(Program, StopRestoresTheTerminalAndContinueRedrawsTheScreenInRawMode) {
+  start("xterm-256color", true);
+  ASSERT_EQ(line.read(1), "\r");
+  terminal->send(
+      "\x1b"
+      "e");  // something on the screen besides the banner
+  ASSERT_TRUE(terminal->waitForText("═══ Echo On ═══")) << terminal->screenText();
+  const std::string shown = terminal->screenText();
+  const int row = terminal->cursorRow(), col = terminal->cursorCol();
+  const std::string colours = terminal->colours(20, 1);
+  ASSERT_EQ(colours, "7/0");
+
+  kill(terminal->pid(), SIGTSTP);
+  ASSERT_TRUE(terminal->waitFor([&] { return terminal->stopped() && !terminal->altScreen(); }))
+      << "stopped: " << terminal->stopped();
+  EXPECT_TRUE(terminal->cursorVisible());
+  termios cooked = terminal->ptySettings();
+  EXPECT_TRUE(cooked.c_lflag & ICANON);
+  EXPECT_TRUE(cooked.c_lflag & ECHO);
+  EXPECT_TRUE(cooked.c_lflag & ISIG);
+
+  kill(terminal->pid(), SIGCONT);
+  ASSERT_TRUE(terminal->waitFor([&] {
+    return terminal->altScreen() && terminal->screenText() == shown;
+  })) << terminal->screenText();
+  EXPECT_EQ(terminal->cursorRow(), row);
+  EXPECT_EQ(terminal->cursorCol(), col);
+  EXPECT_EQ(terminal->colours(20, 1), colours);
+  termios raw = terminal->ptySettings();
+  EXPECT_FALSE(raw.c_lflag & (ICANON | ECHO | ISIG));
+  terminal->send("typed");
+  EXPECT_EQ(line.read(5), "typed");
+  leave();
+  EXPECT_FALSE(terminal->altScreen());
+  EXPECT_TRUE(terminal->ptySettings().c_lflag & ECHO);
 }
 
 TEST_F(Program, TypedKeysGoToTheLineAndReceivedTextComesToTheScreen) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -108,6 +109,24 @@ TEST_F(DosFileSystemTest, FailuresCarryTheirCodes) {
   EXPECT_TRUE(tmp.exists("c/home/ann/bbs/Notes.TXT"));
 }
 
+TEST_F(DosFileSystemTest, AFifoIsRefusedAndNeverWaitedFor) {
+  ASSERT_EQ(mkfifo(tmp.at("c/home/ann/bbs/ra-comm.def").c_str(), 0600), 0);
+  auto fs = make();
+  const OpenMode modes[] = {OpenMode::Read, OpenMode::Write, OpenMode::Append, OpenMode::Random};
+  auto refused = [&](OpenMode mode) {
+    return codeOf([&] { fs.open("RA-COMM.DEF", mode); }) == ErrorCode::BadFileName;
+  };
+  {
+    // With a peer on the FIFO an open does not block, so a fault shows here
+    // as a FIFO taken for a file, not as a hang.
+    int peer = ::open(tmp.at("c/home/ann/bbs/ra-comm.def").c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(peer, 0);
+    for (OpenMode mode : modes) ASSERT_TRUE(refused(mode)) << static_cast<int>(mode);
+    ::close(peer);
+  }
+  for (OpenMode mode : modes) EXPECT_TRUE(refused(mode)) << "no peer " << static_cast<int>(mode);
+}
+
 TEST_F(DosFileSystemTest, WriteProtectedDirectory) {
   if (geteuid() == 0) GTEST_SKIP() << "root writes anywhere";
   auto fs = make();
@@ -209,6 +228,22 @@ TEST_F(DosFileSystemTest, StartDriveAndDirectory) {
     std::replace(want.begin(), want.end(), '/', '\\');
     EXPECT_EQ(current(fs, 'C'), want);
     EXPECT_EQ(fs.hostPath("\\etc\\x"), "/etc/x");
+  }
+  // The program's own files stay where it was started: a C: line that would
+  // hide the start directory is dropped, unless another letter holds it.
+  tmp.write("c-away.drv", "C: " + tmp.at("d") + "\n");
+  tmp.write("c-away-e-home.drv", "C: " + tmp.at("d") + "\nE: " + tmp.at("c/home") + "\n");
+  {
+    DosFileSystem fs(tmp.at("c/home/ann"), tmp.at("c-away.drv"));
+    EXPECT_EQ(fs.currentDrive(), 'C');
+    EXPECT_EQ(fs.hostPath("ra-comm.def"), tmp.at("c/home/ann/ra-comm.def"));
+    EXPECT_EQ(fs.hostPath("\\etc\\x"), "/etc/x");
+  }
+  {
+    DosFileSystem fs(tmp.at("c/home/ann"), tmp.at("c-away-e-home.drv"));
+    EXPECT_EQ(fs.currentDrive(), 'E');
+    EXPECT_EQ(fs.hostPath("ra-comm.def"), tmp.at("c/home/ann/ra-comm.def"));
+    EXPECT_EQ(fs.hostPath("C:\\Down"), tmp.at("d/Down"));
   }
 }
 

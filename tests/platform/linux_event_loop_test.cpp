@@ -141,14 +141,25 @@ TEST_F(EventLoopTest, TerminatingSignalsEndTheProgram) {
   }
 }
 
-TEST_F(EventLoopTest, WindowChangeCallsTheResizeHook) {
-  int resizes = 0;
+TEST_F(EventLoopTest, WindowChangeAndContinueCallTheirHooks) {
+  // SIGCONT without a stop of the program's own: something else stopped it
+  // (SIGSTOP), and the terminal may have been changed meanwhile.
+  int resizes = 0, stops = 0, continues = 0;
   loop.setResizeHook([&] { ++resizes; });
-  raise(SIGWINCH);
-  loop.waitInput(Duration::zero());
-  EXPECT_EQ(resizes, 1);
-  loop.waitInput(Duration::zero());
-  EXPECT_EQ(resizes, 1);
+  loop.setStopHooks([&] { ++stops; }, [&] { ++continues; });
+  struct Case {
+    int sig;
+    int resizes, continues;  // counts after the signal
+  } cases[] = {{SIGWINCH, 1, 0}, {SIGCONT, 1, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sig);
+    raise(c.sig);
+    loop.waitInput(Duration::zero());
+    loop.waitInput(Duration::zero());
+    EXPECT_EQ(resizes, c.resizes);
+    EXPECT_EQ(continues, c.continues);
+  }
+  EXPECT_EQ(stops, 0);
 }
 
 TEST_F(EventLoopTest, SourceRemovedDuringAPollIsNotCalled) {

@@ -140,13 +140,21 @@ TEST(ErrorLog, NoEntryWhenTheCrSubstituteIsAnExclamationMark) {
   EXPECT_FALSE(rig.fileExists("ZLK-ERR.DOC"));
 }
 
-TEST(SettingsQuotes, ADoubleQuoteInAValueCannotDestroyTheFile) {
+TEST(SettingsQuotes, ADoubleQuoteInAKeyOrValueCannotDestroyTheFile) {
+  // An unquoted item may hold a double quote, so such a key is read; the
+  // writer must not turn it into a file that the next start throws away.
+  std::string file = formatSettingsFile(SessionSettings());
+  std::size_t key = file.find("\"Echo\"");
+  file.replace(key, 6, "Ec\"ho");
   Rig rig;
+  rig.writeFile("ra-comm.def", file);
   rig.start();
+  ASSERT_EQ(rig.session.settings.key(kEcho), "Ec\"ho");
   rig.session.settings.value(kModemInit) = "AT\"X";
   writeSettingsFile(rig.session);
   SessionSettings back;
   ASSERT_EQ(parseSettingsFile(rig.readFile("ra-comm.def"), back), SettingsParse::Ok);
+  EXPECT_EQ(back.key(kEcho), "Ec'ho");
   EXPECT_EQ(back.value(kModemInit), "AT'X");
   EXPECT_EQ(back.value(kCrSubst), "}");
 }

@@ -11,23 +11,63 @@
 #include <unistd.h>
 #include <vterm.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 
 namespace zl::test {
 
+namespace {
+
+[[noreturn]] void execProgram() {
+  execl(ZL_BINARY, "zephlink", static_cast<char*>(nullptr));
+  _exit(127);
+}
+
+// In the pty's child: starts the program in a process group of its own,
+// gives it the terminal, tells `report` its pid and ends with its status.
+[[noreturn]] void runAsJob(int report) {
+  pid_t job = fork();
+  if (job < 0) _exit(125);
+  if (job == 0) {
+    setpgid(0, 0);
+    signal(SIGTTOU, SIG_IGN);  // a background group may then take the terminal
+    tcsetpgrp(STDIN_FILENO, getpid());
+    signal(SIGTTOU, SIG_DFL);
+    execProgram();
+  }
+  setpgid(job, job);
+  ssize_t ignored = write(report, &job, sizeof job);
+  (void)ignored;
+  close(report);
+  int status = 0;
+  while (waitpid(job, &status, 0) < 0 && errno == EINTR) {
+  }
+  _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+}
+
+}  // namespace
+
 E2eTerminal::E2eTerminal(Options options) : options_(std::move(options)) {
   winsize ws{};
   ws.ws_row = static_cast<unsigned short>(options_.rows);
   ws.ws_col = static_cast<unsigned short>(options_.cols);
+  int report[2] = {-1, -1};
+  if (options_.asJob && pipe2(report, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
   pid_ = forkpty(&master_, nullptr, nullptr, &ws);
   if (pid_ < 0) throw std::runtime_error("forkpty failed");
   if (pid_ == 0) {
     if (chdir(options_.workDir.c_str()) != 0) _exit(126);
     setenv("TERM", options_.term.c_str(), 1);
-    execl(ZL_BINARY, "zephlink", static_cast<char*>(nullptr));
-    _exit(127);
+    if (options_.asJob) runAsJob(report[1]);
+    execProgram();
+  }
+  programPid_ = pid_;
+  if (options_.asJob) {
+    close(report[1]);
+    if (read(report[0], &programPid_, sizeof programPid_) != sizeof programPid_) programPid_ = -1;
+    close(report[0]);
   }
   fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
   vt_ = vterm_new(options_.rows, options_.cols);
@@ -56,6 +96,7 @@ E2eTerminal::E2eTerminal(Options options) : options_(std::move(options)) {
 
 E2eTerminal::~E2eTerminal() {
   if (!exited_ && pid_ > 0) {
+    if (programPid_ != pid_ && programPid_ > 0) kill(programPid_, SIGKILL);
     kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
   }
@@ -146,6 +187,17 @@ std::string E2eTerminal::screenText() const {
   return out;
 }
 
+std::string E2eTerminal::colours(int r, int c) const {
+  VTermScreenCell cell{};
+  vterm_screen_get_cell(screen_, VTermPos{r - 1, c - 1}, &cell);
+  auto index = [](const VTermColor& colour, bool isDefault) {
+    if (isDefault || !VTERM_COLOR_IS_INDEXED(&colour)) return std::string("-");
+    return std::to_string(colour.indexed.idx);
+  };
+  return index(cell.fg, VTERM_COLOR_IS_DEFAULT_FG(&cell.fg)) + "/" +
+         index(cell.bg, VTERM_COLOR_IS_DEFAULT_BG(&cell.bg));
+}
+
 int E2eTerminal::findRow(std::string_view text) const {
   for (int r = 1; r <= options_.rows; ++r)
     if (row(r).find(text) != std::string::npos) return r;
@@ -162,6 +214,18 @@ int E2eTerminal::cursorCol() const {
   VTermPos pos;
   vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
   return pos.col + 1;
+}
+
+bool E2eTerminal::stopped() const {
+  // The state is the field after the command name in parentheses.
+  std::FILE* f = std::fopen(("/proc/" + std::to_string(programPid_) + "/stat").c_str(), "r");
+  if (!f) return false;
+  char line[512] = {};
+  std::size_t n = std::fread(line, 1, sizeof line - 1, f);
+  std::fclose(f);
+  std::string_view stat(line, n);
+  std::size_t close = stat.rfind(')');
+  return close != std::string_view::npos && close + 2 < stat.size() && stat[close + 2] == 'T';
 }
 
 termios E2eTerminal::ptySettings() const {

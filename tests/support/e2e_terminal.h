@@ -24,6 +24,11 @@ class E2eTerminal {
     std::string term = "xterm-256color";  // TERM of the child
     int rows = 25;
     int cols = 80;
+    // The program runs as a job of a small parent that does job control as
+    // a shell does: it is then in a process group of its own in the
+    // foreground, where stop signals act (the kernel ignores SIGTSTP for an
+    // orphaned group, which the program on its own in the pty would be).
+    bool asJob = false;
   };
 
   explicit E2eTerminal(Options options);
@@ -43,6 +48,9 @@ class E2eTerminal {
 
   std::string row(int r) const;  // 1-based, UTF-8, trailing blanks removed
   std::string screenText() const;
+  // The colours of a cell (1-based) as "fg/bg" palette indexes, "-" for the
+  // terminal's default colour.
+  std::string colours(int r, int c) const;
   int findRow(std::string_view utf8) const;
   int cursorRow() const;
   int cursorCol() const;
@@ -50,7 +58,9 @@ class E2eTerminal {
   bool cursorVisible() const { return cursorVisible_; }
   // The pty's settings now (after the program ended: restored or not).
   termios ptySettings() const;
-  pid_t pid() const { return pid_; }
+  pid_t pid() const { return programPid_; }
+  // The program is stopped (job control), as the kernel says.
+  bool stopped() const;
   void resize(int rows, int cols);
 
  private:
@@ -58,7 +68,8 @@ class E2eTerminal {
 
   Options options_;
   int master_ = -1;
-  pid_t pid_ = -1;
+  pid_t pid_ = -1;  // the child of the pty: the program or its parent job
+  pid_t programPid_ = -1;
   int status_ = -1;
   bool exited_ = false;
   VTerm* vt_ = nullptr;

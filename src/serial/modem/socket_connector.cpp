@@ -10,6 +10,7 @@
 
 #include "platform/platform_error.h"
 #include "serial/modem/socket_connection.h"
+#include "serial/modem/thread_resolver.h"
 #include "serial/modem/unique_fd.h"
 
 namespace zl {
@@ -31,6 +32,62 @@ AddrInfoList lookUp(const HostPort& hp, int flags) {
   if (::getaddrinfo(hp.host.c_str(), port.c_str(), &hints, &found) != 0) return nullptr;
   return AddrInfoList(found);
 }
+
+std::vector<SocketAddress> addressesOf(const AddrInfoList& list) {
+  std::vector<SocketAddress> addresses;
+  for (addrinfo* ai = list.get(); ai; ai = ai->ai_next) {
+    SocketAddress a;
+    std::memcpy(&a.storage, ai->ai_addr, ai->ai_addrlen);
+    a.length = ai->ai_addrlen;
+    addresses.push_back(a);
+  }
+  return addresses;
+}
+
+// The system's lookup, which waits for as long as DNS takes.
+std::vector<SocketAddress> lookUpNow(const HostPort& hp) {
+  return addressesOf(lookUp(hp, 0));
+}
+
+// A call that waits for its host name to be looked up, then calls the
+// addresses found. Until then it is connecting, and nothing is sent on it
+// (the modem sends only once a call is open).
+class LookupCall final : public Connection {
+ public:
+  explicit LookupCall(std::unique_ptr<Lookup> lookup) : lookup_(std::move(lookup)) {}
+
+  State state() const override { return call_ ? call_->state() : State::Connecting; }
+  bool peerHungUp() const override { return call_ && call_->peerHungUp(); }
+  std::size_t receive(std::uint8_t* buf, std::size_t max) override {
+    return call_ ? call_->receive(buf, max) : 0;
+  }
+  void send(std::string_view bytes) override {
+    if (call_) call_->send(bytes);
+  }
+  std::size_t unsent() const override { return call_ ? call_->unsent() : 0; }
+  void preparePoll(PollSet& set, bool wantInput) override {
+    if (call_)
+      call_->preparePoll(set, wantInput);
+    else
+      lookup_->preparePoll(set);
+  }
+  void afterPoll(const PollSet& set) override {
+    if (call_) {
+      call_->afterPoll(set);
+      return;
+    }
+    lookup_->afterPoll(set);
+    std::optional<std::vector<SocketAddress>> found = lookup_->result();
+    if (!found) return;
+    lookup_.reset();
+    call_ = found->empty() ? std::make_unique<SocketConnection>(State::Unreachable)
+                           : std::make_unique<SocketConnection>(std::move(*found));
+  }
+
+ private:
+  std::unique_ptr<Lookup> lookup_;
+  std::unique_ptr<SocketConnection> call_;
+};
 
 int portOf(const sockaddr_storage& ss) {
   if (ss.ss_family == AF_INET6) return ntohs(reinterpret_cast<const sockaddr_in6&>(ss).sin6_port);
@@ -67,17 +124,18 @@ class SocketListener final : public Listener {
 
 }  // namespace
 
+SocketConnector::SocketConnector()
+    : ownResolver_(std::make_unique<ThreadResolver>(lookUpNow)), resolver_(*ownResolver_) {}
+
+SocketConnector::SocketConnector(Resolver& resolver) : resolver_(resolver) {}
+
+SocketConnector::~SocketConnector() = default;
+
 std::unique_ptr<Connection> SocketConnector::connect(const HostPort& to) {
-  AddrInfoList list = lookUp(to, 0);
-  if (!list) return std::make_unique<SocketConnection>(Connection::State::Unreachable);
-  std::vector<SocketAddress> addresses;
-  for (addrinfo* ai = list.get(); ai; ai = ai->ai_next) {
-    SocketAddress a;
-    std::memcpy(&a.storage, ai->ai_addr, ai->ai_addrlen);
-    a.length = ai->ai_addrlen;
-    addresses.push_back(a);
-  }
-  return std::make_unique<SocketConnection>(std::move(addresses));
+  // A numeric address needs no lookup and is called at once.
+  if (AddrInfoList numeric = lookUp(to, AI_NUMERICHOST))
+    return std::make_unique<SocketConnection>(addressesOf(numeric));
+  return std::make_unique<LookupCall>(resolver_.lookUp(to));
 }
 
 std::unique_ptr<Listener> SocketConnector::listen(const HostPort& at) {

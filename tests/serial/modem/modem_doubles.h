@@ -1,9 +1,13 @@
 #pragma once
-// Test doubles for the built-in modem: a clock that moves only when told and
-// a network whose calls and callers the test controls.
+// Test doubles for the built-in modem: a clock that moves only when told, a
+// network whose calls and callers the test controls, and a name resolver.
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
 
 #include <algorithm>
 #include <deque>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +15,7 @@
 #include "platform/clock.h"
 #include "platform/platform_error.h"
 #include "serial/modem/connection.h"
+#include "serial/modem/resolver.h"
 #include "support/virtual_clock.h"
 
 namespace zl::test {
@@ -109,5 +114,60 @@ inline std::unique_ptr<Listener> FakeConnector::listen(const HostPort& at) {
   listens.push_back(at);
   return std::make_unique<FakeListener>(*this, at);
 }
+
+// The address of `ipv4` (numeric) and `port`.
+inline SocketAddress socketAddress(const char* ipv4, int port) {
+  SocketAddress a;
+  auto& in = reinterpret_cast<sockaddr_in&>(a.storage);
+  in.sin_family = AF_INET;
+  in.sin_port = htons(static_cast<std::uint16_t>(port));
+  ::inet_pton(AF_INET, ipv4, &in.sin_addr);
+  a.length = sizeof in;
+  return a;
+}
+
+// A resolver on virtual time: a lookup answers `delay` after it began, with
+// the address `hosts` gives the name (none for a name it does not know).
+class FakeResolver final : public Resolver {
+ public:
+  struct Asked {
+    HostPort hp;
+    bool abandoned = false;  // let go of before it answered
+  };
+
+  explicit FakeResolver(const Clock& clock) : clock_(clock) {}
+  Duration delay = std::chrono::seconds(5);
+  std::map<std::string, std::string> hosts;  // name -> numeric IPv4 address
+  std::vector<std::shared_ptr<Asked>> asked;
+
+  std::unique_ptr<Lookup> lookUp(const HostPort& hp) override {
+    asked.push_back(std::make_shared<Asked>(Asked{hp}));
+    return std::make_unique<FakeLookup>(*this, asked.back(), clock_.monotonic() + delay);
+  }
+
+ private:
+  class FakeLookup final : public Lookup {
+   public:
+    FakeLookup(FakeResolver& resolver, std::shared_ptr<Asked> asked, Duration due)
+        : resolver_(resolver), asked_(std::move(asked)), due_(due) {}
+    ~FakeLookup() override { asked_->abandoned = !answered(); }
+    std::optional<std::vector<SocketAddress>> result() override {
+      if (!answered()) return std::nullopt;
+      auto host = resolver_.hosts.find(asked_->hp.host);
+      if (host == resolver_.hosts.end()) return std::vector<SocketAddress>{};
+      return std::vector<SocketAddress>{socketAddress(host->second.c_str(), asked_->hp.port)};
+    }
+    void preparePoll(PollSet& set) override { set.wakeAt(due_); }
+    void afterPoll(const PollSet&) override {}
+
+   private:
+    bool answered() const { return resolver_.clock_.monotonic() >= due_; }
+    FakeResolver& resolver_;
+    std::shared_ptr<Asked> asked_;
+    Duration due_;
+  };
+
+  const Clock& clock_;
+};
 
 }  // namespace zl::test
