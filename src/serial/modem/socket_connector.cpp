@@ -65,6 +65,8 @@ class LookupCall final : public Connection {
     if (call_) call_->send(bytes);
   }
   std::size_t unsent() const override { return call_ ? call_->unsent() : 0; }
+  // Nothing is sent while the name is looked up (the call is not online).
+  std::size_t room() const override { return call_ ? call_->room() : 0; }
   void preparePoll(PollSet& set, bool wantInput) override {
     if (call_)
       call_->preparePoll(set, wantInput);
