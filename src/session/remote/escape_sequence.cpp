@@ -1,5 +1,6 @@
 #include "session/remote/escape_sequence.h"
 
+#include <array>
 #include <string>
 
 #include "console/number_text.h"
@@ -11,9 +12,14 @@ namespace {
 
 using namespace remote;
 
-// The characters that end a sequence. "m" stands twice: the first place is
-// the one that counts.
+// The characters that end a sequence ("m" stands twice in the list), as a
+// table: every byte of a sequence is looked up.
 constexpr std::string_view kFinals = "CDAB\x0eHfmJ]|[KjlmYI";
+constexpr std::array<bool, 256> kIsFinal = [] {
+  std::array<bool, 256> table{};
+  for (char c : kFinals) table[static_cast<unsigned char>(c)] = true;
+  return table;
+}();
 
 constexpr std::string_view kIdentification = "#IB1,CC,CW,SS6O\r";
 
@@ -83,6 +89,19 @@ EscapeEnd shortForm(char last, std::vector<Action>& out) {
   return EscapeEnd::Done;
 }
 
+// The leading number of `text` (as textInt() reads it), with a short way
+// for the usual plain digits.
+int leadingNumber(std::string_view text) {
+  int value = 0;
+  std::size_t i = 0;
+  for (; i < text.size() && i < 9 && text[i] >= '0' && text[i] <= '9'; ++i)
+    value = value * 10 + (text[i] - '0');
+  if (i == 0 || i == text.size() ||
+      std::string_view("0123456789.EeDd").find(text[i]) != std::string_view::npos)
+    return textInt(text);
+  return value;
+}
+
 // The numbers of an ESC "[" sequence, separated by ";", up to its final
 // character; a piece that does not begin with a number counts as 0.
 void parseNumbers(EscapeMemory& m, std::string_view seq) {
@@ -93,7 +112,7 @@ void parseNumbers(EscapeMemory& m, std::string_view seq) {
     std::size_t p = rest.find(';');
     if (p == std::string_view::npos) p = rest.find(last);
     if (static_cast<int>(m.params.size()) < n) m.params.resize(n, 0);
-    m.params[n - 1] = textInt(rest);
+    m.params[n - 1] = leadingNumber(rest);
     if (p == std::string_view::npos || rest.substr(p) == std::string_view(&last, 1)) break;
     ++n;
     rest = rest.substr(p + 1);
@@ -176,7 +195,7 @@ EscapeEnd longForm(EscapeMemory& m, std::string_view seq, std::vector<Action>& o
 }  // namespace
 
 bool isEscapeFinal(char c) {
-  return kFinals.find(c) != std::string_view::npos;
+  return kIsFinal[static_cast<unsigned char>(c)];
 }
 
 EscapeEnd interpretEscape(EscapeMemory& m, std::string_view seq, std::vector<Action>& out) {

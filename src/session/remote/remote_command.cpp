@@ -43,17 +43,15 @@ void tone(Session& s, const RemoteArgs& a) {
   if (hz >= 37 && hz <= 32767 && length >= 0 && length <= 65535) s.con.tone(hz, length);
 }
 
-void screenMode(Session& s, const RemoteArgs& a) {
-  int n = a.count();
-  if (n < 1 || n > 4) return;
+}  // namespace
+
+void setRemoteMode(Session& s, int mode, int colourSwitch, int activePage, int visualPage) {
   try {
-    s.con.setMode(a.num(1), a.num(2), a.num(3), a.num(4));
+    s.con.setMode(mode, colourSwitch, activePage, visualPage);
   } catch (const PlatformError&) {
     // An unknown mode does nothing.
   }
 }
-
-}  // namespace
 
 void carryOutCommand(Session& s, RemoteCode code, const RemoteArgs& a) {
   switch (code) {
@@ -79,7 +77,9 @@ void carryOutCommand(Session& s, RemoteCode code, const RemoteArgs& a) {
       s.con.setWidth(a.num(1) > 40 ? 80 : 40);
       break;
     case RemoteCode::ScreenMode:
-      screenMode(s, a);
+      // 1 to 4 arguments: mode, colour switch, active page, visual page.
+      if (a.count() >= 1 && a.count() <= 4)
+        setRemoteMode(s, a.num(1), a.num(2), a.num(3), a.num(4));
       break;
     case RemoteCode::SetPoint:
     case RemoteCode::ResetPoint:

@@ -11,6 +11,10 @@ class Session;
 
 void carryOutCommand(Session& s, RemoteCode code, const RemoteArgs& args);
 
+// The screen mode of the remote's commands and sequences: an unknown mode
+// does nothing.
+void setRemoteMode(Session& s, int mode, int colourSwitch, int activePage, int visualPage);
+
 // The drawing commands 136-141. A count of arguments that the command does
 // not take writes an empty line; in text mode the command does nothing.
 void drawRemoteCommand(Session& s, RemoteCode code, const RemoteArgs& args);

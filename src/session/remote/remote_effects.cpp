@@ -48,11 +48,7 @@ struct Effects {
   void operator()(const ClearScreen&) { s.con.clearScreen(); }
   void operator()(const SetWidth& a) { s.con.setWidth(a.columns); }
   void operator()(const SetScreenMode& a) {
-    try {
-      s.con.setMode(a.mode, a.colourSwitch, a.activePage, a.visualPage);
-    } catch (const PlatformError&) {
-      // An unknown mode does nothing.
-    }
+    setRemoteMode(s, a.mode, a.colourSwitch, a.activePage, a.visualPage);
   }
   void operator()(const StatusLineLost&) {
     s.state.altKeysShown = false;

@@ -2,7 +2,7 @@
 
 namespace zl {
 
-bool RemoteParser::take(char c, double now) {
+bool RemoteParser::takeSequenceByte(char c, double now) {
   actions_.clear();
   if (c == kEscape || c == '^') {
     // Also inside a sequence: the window starts again.

@@ -43,16 +43,18 @@ class RemoteParser {
   bool takeRaw(char c, double now, bool carrier);
   // Takes a byte when it belongs to a sequence or starts one; false when it
   // is ordinary text.
-  bool take(char c, double now);
+  bool take(char c, double now) {
+    if (phase_ == Phase::Ground && c != kEscape && c != '^' && !isRemoteCode(c)) return false;
+    return takeSequenceByte(c, now);
+  }
 
   // What the last byte taken asks for, in order.
   const std::vector<remote::Action>& actions() const { return actions_; }
-  // No sequence or command is under way.
-  bool idle() const { return phase_ == Phase::Ground; }
 
  private:
   enum class Phase { Ground, Escape, CursorRow, CursorColumn, Command };
 
+  bool takeSequenceByte(char c, double now);
   void escapeByte(char c, double now);
   void commandByte(char c);
   void showCollected();
