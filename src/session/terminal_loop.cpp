@@ -178,10 +178,10 @@ Next typeText(Session& s, const std::string& text) {
 }
 
 Next receiveBurst(Session& s, RemoteParser& remote) {
-  // The seconds clock is read as the burst begins, and again after each
-  // buffer's worth of a long one, never for each character.
+  // The seconds clock is read once, as the burst begins: a read for each
+  // character would cost more than handling it, and the deadlines it serves
+  // (escape sequences, remote commands) are whole seconds.
   double now = secondsClock(s);
-  std::size_t sinceClock = 0;
   for (;;) {
     // One XOFF until the XON: the buffer refills from the device as fast as
     // it empties, and an XOFF per character would flood the line.
@@ -191,10 +191,6 @@ Next receiveBurst(Session& s, RemoteParser& remote) {
     }
     AfterChar after = AfterChar::KeyCheck;
     while (s.serial.hasInput()) {
-      if (++sinceClock == SerialPort::kBufferSize) {
-        now = secondsClock(s);
-        sinceClock = 0;
-      }
       after = receiveOne(s, remote, now);
       if (after != AfterChar::NextChar) break;
     }

@@ -34,9 +34,7 @@ class RemoteParser {
   static constexpr double kCommandWindow = 3;
 
   // True when the next byte from the line goes to takeRaw().
-  bool wantsRaw() const {
-    return phase_ == Phase::CursorRow || phase_ == Phase::CursorColumn || phase_ == Phase::Command;
-  }
+  bool wantsRaw() const { return phase_ >= Phase::CursorRow; }
   // Takes a byte that wantsRaw(). False when the command being collected has
   // missed its deadline or lost the carrier: it is dropped, and the byte is
   // to be handled as a fresh one.
@@ -52,6 +50,7 @@ class RemoteParser {
   const std::vector<remote::Action>& actions() const { return actions_; }
 
  private:
+  // The phases from CursorRow on take their bytes raw.
   enum class Phase { Ground, Escape, CursorRow, CursorColumn, Command };
 
   bool takeSequenceByte(char c, double now);
