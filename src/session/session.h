@@ -13,7 +13,6 @@
 #include "platform/printer.h"
 #include "platform/waiter.h"
 #include "serial/serial_port.h"
-#include "session/escape.h"
 #include "session/settings.h"
 #include "session/state.h"
 
@@ -39,7 +38,6 @@ class Session {
   SessionSettings settings;
   Derived derived;
   SessionState state;
-  EscapeMemory escape;
 
   // Channel 1.
   SerialPort serial;

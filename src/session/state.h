@@ -73,10 +73,6 @@ struct SessionState {
   bool soundOff = false;
   bool graphicsOff = false;
   bool xoffSent = false;
-  bool escapePending = false;
-  std::string escapeBuffer;
-  double escapeDeadline = 0;
-  std::string remoteCommand;
   int ansiBold = 0;
   int ansiBlink = 0;
 

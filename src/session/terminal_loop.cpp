@@ -3,9 +3,10 @@
 #include "console/cp437.h"
 #include "session/command_dispatch.h"
 #include "session/error_handler.h"
-#include "session/escape.h"
 #include "session/printer_echo.h"
-#include "session/remote_command.h"
+#include "session/remote/control_codes.h"
+#include "session/remote/remote_effects.h"
+#include "session/remote/remote_parser.h"
 #include "session/resume.h"
 #include "session/seconds_clock.h"
 #include "session/session.h"
@@ -17,13 +18,12 @@ namespace zl {
 
 namespace {
 
-constexpr char kXoff = 19;
-constexpr char kXon = 17;
 constexpr std::size_t kXoffHeadroom = 128;
 constexpr std::size_t kBurstBacklog = 50;
 constexpr std::string_view kEraseLeft = "\x1d \x1d";
 
-// Step 4 of a pass: on to the receive steps, or back to the top.
+// After a key: on to the receive steps when a character waits, else back to
+// the top of the loop.
 Next afterKey(Session& s) {
   if (s.serial.hasInput()) return Next::receive();
   return Next::top();
@@ -31,43 +31,6 @@ Next afterKey(Session& s) {
 
 bool interpreting(Session& s) {
   return !s.state.graphicsOff && s.serial.carrierDuringBurst();
-}
-
-// R9: collects escape sequences and remote screen commands. Returns false when
-// the character is ordinary text.
-bool interpret(Session& s, char c) {
-  SessionState& st = s.state;
-  if (c == 27 || c == '^') {
-    st.escapePending = true;
-    st.escapeDeadline = secondsClock(s) + 4;
-  }
-  if (st.escapePending) {
-    if (c == 127) return true;
-    st.escapeBuffer += c;
-    int position = terminatorPosition(c);
-    if (st.escapeBuffer.size() > kMaxEscapeLength) {
-      s.escape.musicMode = false;
-      s.con.writeText(st.escapeBuffer);
-      st.escapePending = false;
-      st.escapeBuffer.clear();
-    } else if (position > 0) {
-      if (interpretEscape(s, position) == EscapeResult::Done) {
-        st.escapePending = false;
-        st.escapeBuffer.clear();
-      }
-    } else if (secondsClock(s) > st.escapeDeadline) {
-      s.con.writeText(st.escapeBuffer);
-      st.escapePending = false;
-      st.escapeBuffer.clear();
-    }
-    return true;
-  }
-  unsigned char u = static_cast<unsigned char>(c);
-  if (u >= 128 && u <= 141) {
-    collectRemoteCommand(s, c);
-    return true;
-  }
-  return false;
 }
 
 void writeCapture(Session& s, char c) {
@@ -80,41 +43,51 @@ void writeCapture(Session& s, char c) {
 
 // What follows a received character.
 enum class AfterChar {
-  KeyCheck,      // R13
+  KeyCheck,      // a key is looked at before the next character
   NextChar,      // straight on to the next character (line feed, backspace)
-  SkipKeyCheck,  // R14: the temporary Alt key editor reads the keys
+  SkipKeyCheck,  // the temporary Alt key editor reads the keys itself
 };
 
-// R3-R12 for one character.
-AfterChar receiveOne(Session& s) {
+// One received character: the bytes that belong to an ESC Y or a remote
+// command as they came; any other is dropped when it is a strip character or
+// NUL, captured, and then interpreted or shown and printed.
+AfterChar receiveOne(Session& s, RemoteParser& remote, double now) {
   SessionState& st = s.state;
   char c = s.serial.read(1)[0];
+  if (remote.wantsRaw() && remote.takeRaw(c, now, s.serial.carrierPresent())) {
+    carryOut(s, remote.actions());
+    return AfterChar::KeyCheck;
+  }
   for (int k = 0; k < st.stripCount; ++k)
     if (st.stripChars[k].size() == 1 && st.stripChars[k][0] == c) return AfterChar::KeyCheck;
-  if (c == 0) return AfterChar::KeyCheck;
+  if (c == kNul) return AfterChar::KeyCheck;
   if (st.captureActive) writeCapture(s, c);
-  if (c == 10) return AfterChar::NextChar;
-  if (c == 8) {
+  if (c == kLineFeed) return AfterChar::NextChar;
+  if (c == kBackspace) {
     s.con.writeText(kEraseLeft);
     return AfterChar::NextChar;
   }
-  if (interpreting(s) && interpret(s, c)) return AfterChar::KeyCheck;
-  if (c != 5) s.con.writeText(std::string_view(&c, 1));
+  if (interpreting(s) && remote.take(c, now)) {
+    carryOut(s, remote.actions());
+    return AfterChar::KeyCheck;
+  }
+  if (c != kEnq) s.con.writeText(std::string_view(&c, 1));
   if (st.printerOn) printerEcho(s, std::string_view(&c, 1));
   return st.altEditActive ? AfterChar::SkipKeyCheck : AfterChar::KeyCheck;
 }
 
-// R14-R16: the end of a burst, or more of it.
+// The end of a burst: more of it while a backlog waits, else XON when XOFF
+// was sent, and back to the top.
 Next endOfBurst(Session& s) {
   if (s.serial.bytesWaiting() > kBurstBacklog) return Next::receive();
   if (s.state.xoffSent) {
     s.state.xoffSent = false;
-    s.serial.write(std::string_view(&kXon, 1));
+    s.serial.write(std::string(1, kXon));
   }
   return Next::top();
 }
 
-Next step(Session& s, const Next& next) {
+Next step(Session& s, RemoteParser& remote, const Next& next) {
   switch (next.entry) {
     case Entry::LoopTop:
       return loopTop(s);
@@ -123,7 +96,7 @@ Next step(Session& s, const Next& next) {
     case Entry::TypeText:
       return typeText(s, next.key);
     case Entry::ReceiveBurst:
-      return receiveBurst(s);
+      return receiveBurst(s, remote);
     case Entry::KeyDuringReceive:
       return keyDuringReceive(s);
     default:
@@ -138,9 +111,10 @@ bool leavesLoop(Entry e) {
 }  // namespace
 
 Next runTerminalLoop(Session& s, Next next) {
+  RemoteParser remote;
   while (!leavesLoop(next.entry)) {
     try {
-      next = step(s, next);
+      next = step(s, remote, next);
     } catch (const ResumeAt& r) {
       next = resumeLoop(s, r.where);
     } catch (const PlatformError& e) {
@@ -203,17 +177,21 @@ Next typeText(Session& s, const std::string& text) {
   return afterKey(s);
 }
 
-Next receiveBurst(Session& s) {
+Next receiveBurst(Session& s, RemoteParser& remote) {
+  // The seconds clock is read once, as the burst begins: a read for each
+  // character would cost more than handling it, and the deadlines it serves
+  // (escape sequences, remote commands) are whole seconds.
+  double now = secondsClock(s);
   for (;;) {
     // One XOFF until the XON: the buffer refills from the device as fast as
     // it empties, and an XOFF per character would flood the line.
     if (s.serial.freeSpace() < kXoffHeadroom && !s.state.xoffSent) {
       s.state.xoffSent = true;
-      s.serial.write(std::string_view(&kXoff, 1));
+      s.serial.write(std::string(1, kXoff));
     }
     AfterChar after = AfterChar::KeyCheck;
     while (s.serial.hasInput()) {
-      after = receiveOne(s);
+      after = receiveOne(s, remote, now);
       if (after != AfterChar::NextChar) break;
     }
     if (after != AfterChar::SkipKeyCheck) {

@@ -8,15 +8,18 @@
 namespace zl {
 
 class Session;
+class RemoteParser;
 
 // Runs the loop from `start` until it reaches an entry outside the loop
-// (exit, or start-up again), which it returns.
+// (exit, or start-up again), which it returns. The interpreter of the
+// remote's bytes is the loop's own: what it holds of an unfinished sequence
+// lasts as long as the run.
 Next runTerminalLoop(Session& s, Next start);
 
 Next loopTop(Session& s);
 Next handleKey(Session& s, const std::string& key);
 Next typeText(Session& s, const std::string& text);
-Next receiveBurst(Session& s);
+Next receiveBurst(Session& s, RemoteParser& remote);
 Next keyDuringReceive(Session& s);
 
 }  // namespace zl

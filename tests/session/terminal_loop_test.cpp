@@ -28,6 +28,12 @@ class Loop : public ::testing::Test {
     rig.session.state.captureFile = name;
   }
   std::string printed() { return rig.printers.printed("LPT1:"); }
+  int countOnScreen(char c) const {
+    int n = 0;
+    for (int r = 1; r <= ScreenModel::kTextRows; ++r)
+      for (int col = 1; col <= ScreenModel::kMaxCols; ++col) n += rig.charAt(r, col) == c;
+    return n;
+  }
 
   Rig rig;
 };
@@ -201,13 +207,17 @@ TEST_F(Loop, SmallBurstSendsNoFlowControl) {
 }
 
 TEST_F(Loop, AKeyIsLookedAtAfterEveryReceivedCharacter) {
-  // The key goes out while most of a long burst is still waiting.
-  rig.receive(std::string(3000, 'r'));
-  rig.type("k");
+  // The key is pressed as the burst begins (when the full buffer makes the
+  // program send XOFF); when it goes out, one character has been shown.
+  int shownWhenSent = -1;
+  rig.wire.onWrite = [&](const std::string& bytes) {
+    if (bytes == "\x13") rig.keys.push(Key(1, 'k'));
+    if (bytes == "k") shownWhenSent = countOnScreen('r');
+  };
+  rig.receive(std::string(4000, 'r'));
   rig.run();
-  std::string sent = rig.wire.takeSent();
-  EXPECT_NE(sent.find('k'), std::string::npos);
-  EXPECT_TRUE(rig.wire.incoming.empty());
+  EXPECT_EQ(rig.wire.takeSent(), "\x13k\x11");
+  EXPECT_EQ(shownWhenSent, 1);
 }
 
 TEST_F(Loop, EscSendsEscapeWhenNoTransferRuns) {

@@ -2,28 +2,33 @@
 
 #include "console/draw_macro.h"
 #include "console/graphics.h"
-#include "session/remote_command.h"
+#include "session/remote/remote_command.h"
 #include "session/session.h"
 
 namespace zl {
 
 namespace {
 
+// LINE "-" goes on from the last point referenced.
+bool fromLastPoint(const RemoteArgs& a) {
+  return a.count() >= 1 && a.text[0].find('-') != std::string::npos;
+}
+
 // The argument counts each drawing command takes; others write an empty line.
-bool countFits(int command, const RemoteArgs& a) {
+bool countFits(RemoteCode code, const RemoteArgs& a) {
   int n = a.count();
-  switch (command) {
-    case 136:
-    case 137:
+  switch (code) {
+    case RemoteCode::SetPoint:
+    case RemoteCode::ResetPoint:
       return n == 2 || n == 3;
-    case 138:
+    case RemoteCode::Paint:
       return n >= 2 && n <= 4;
-    case 139:
+    case RemoteCode::DrawMacro:
       return n >= 1;
-    case 140:
-      if (n >= 1 && a.text[0].find('-') != std::string::npos) return n >= 3 && n <= 5;
+    case RemoteCode::Line:
+      if (fromLastPoint(a)) return n >= 3 && n <= 5;
       return n >= 5 && n <= 7;
-    case 141:
+    case RemoteCode::Circle:
       return n >= 3 && n <= 7;
     default:
       return false;
@@ -53,35 +58,37 @@ void line(Graphics& g, Point from, Point to, const RemoteArgs& a, int colourArg,
 
 }  // namespace
 
-void drawRemoteCommand(Session& s, int command, const RemoteArgs& a) {
-  if (!countFits(command, a)) {
+void drawRemoteCommand(Session& s, RemoteCode code, const RemoteArgs& a) {
+  if (!countFits(code, a)) {
     s.con.writeLine();
     return;
   }
   Graphics& g = s.con.screen().graphics();
   if (g.mode() == ScreenMode::Text) return;  // drawing needs a graphics mode
-  switch (command) {
-    case 136:
+  switch (code) {
+    case RemoteCode::SetPoint:
       g.point({a.num(1), a.num(2)}, a.count() == 3 ? a.num(3) : 3);
       break;
-    case 137:
+    case RemoteCode::ResetPoint:
       g.resetPoint({a.num(1), a.num(2)}, a.count() == 3 ? a.num(3) : 0);
       break;
-    case 138:
+    case RemoteCode::Paint:
       g.paint({a.num(1), a.num(2)}, optionalNum(a, 3), optionalNum(a, 4));
       break;
-    case 139:
+    case RemoteCode::DrawMacro:
       runDrawMacro(g, a.text[0]);
       break;
-    case 140:
-      if (a.text[0].find('-') != std::string::npos)
+    case RemoteCode::Line:
+      if (fromLastPoint(a))
         line(g, g.lastPoint(), {a.num(2), a.num(3)}, a, 4, 5);
       else
         line(g, {a.num(1), a.num(2)}, {a.num(4), a.num(5)}, a, 6, 7);
       break;
-    case 141:
+    case RemoteCode::Circle:
       g.circle({a.num(1), a.num(2)}, a.num(3), optionalNum(a, 4), optionalValue(a, 5),
                optionalValue(a, 6), optionalValue(a, 7));
+      break;
+    default:
       break;
   }
 }
