@@ -54,7 +54,7 @@ enum class AfterChar {
 AfterChar receiveOne(Session& s, RemoteParser& remote, double now) {
   SessionState& st = s.state;
   char c = s.serial.read(1)[0];
-  if (remote.wantsRaw() && remote.takeRaw(c, now, s.serial.carrierPresent())) {
+  if (remote.wantsRaw() && remote.takeRaw(c, now, s.serial.carrierDuringBurst())) {
     carryOut(s, remote.actions());
     return AfterChar::KeyCheck;
   }

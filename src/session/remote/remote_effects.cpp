@@ -76,7 +76,7 @@ struct Effects {
     try {
       s.capture->write(a.text);
     } catch (const PlatformError& e) {
-      throw ResumeAt{handleError(s, e, Location::Capture)};
+      resumeInLoop(s, e, Location::Capture);
     }
   }
   void operator()(const PlayMusic& a) {
