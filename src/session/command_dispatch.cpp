@@ -2,11 +2,12 @@
 
 #include <array>
 
-#include "console/cp437.h"
 #include "console/keys.h"
+#include "dialing/dialing_directory.h"
+#include "dialing/elapsed_time.h"
+#include "dialing/redial.h"
 #include "serial/comm_menu.h"
 #include "serial/hangup.h"
-#include "session/command_services.h"
 #include "session/command_summary.h"
 #include "session/session.h"
 #include "session/terminal_loop.h"
@@ -34,14 +35,6 @@ Next deleteKey(Session& s) {
   return handleKey(s, "\x7f");
 }
 
-Next redial(Session& s) {
-  if (!s.state.redialNumber.empty()) return notBuiltYet(s);
-  s.con.beep();
-  s.con.writeLine("(nothing to redial)");
-  s.con.writeLine(proceedBanner());
-  return Next::top();
-}
-
 struct KeyCommand {
   std::uint8_t scan;
   Command run;
@@ -52,12 +45,12 @@ constexpr std::array<KeyCommand, 36> kCommands = {{
     {scan::kPgUp, transmitFileCommand},
     {scan::kAltY, notBuiltYet},  // delete a file
     {scan::kAltS, notBuiltYet},  // screen dump
-    {scan::kAltD, notBuiltYet},  // dialing directory
+    {scan::kAltD, dialingDirectory},
     {scan::kAltF, notBuiltYet},  // set new defaults
     {scan::kAltH, hangup},
     {scan::kAltJ, notBuiltYet},  // function key directory
     {scan::kAltK, notBuiltYet},  // function key directory
-    {scan::kAltZ, notBuiltYet},  // elapsed time
+    {scan::kAltZ, elapsedTime},
     {scan::kAltV, notBuiltYet},  // view a file
     {scan::kHome, commandSummary},
     {scan::kAltG, notBuiltYet},  // drive and directory

@@ -20,6 +20,17 @@ struct CommParams {
   std::string text() const { return baud + "," + parity + "," + dataBits + "," + stopBits; }
 };
 
+// What the dialing commands keep from one use to the next.
+struct DialingMemory {
+  int dirPage = 0;  // the directory page shown last; 0 before the first Alt-D
+  // Records 2 to 4 of the directory, as read at its last display.
+  std::string dialCommand;
+  std::string longDistPlus;
+  std::string longDistMinus;
+  std::string dialedName;            // the entry dialed last; empty after a manual dial
+  std::string callStartTime = "--";  // hh:mm:ss of the last dial or connection
+};
+
 // Values derived from the settings by applySettings().
 struct Derived {
   std::string commPortName = "COM1:";
@@ -90,6 +101,7 @@ struct SessionState {
   bool altKeysShown = false;
   std::string altEditText;
   std::string redialNumber;
+  DialingMemory dialing;
 
   // Drive and directory.
   std::string currentDrive = "C:";
