@@ -2,10 +2,23 @@
 // Dialing directory files for the tests, made with the codec.
 
 #include <map>
+#include <ostream>
 #include <string>
 
 #include "dialing/directory_file.h"
 #include "support/rig.h"
+
+namespace zl {
+
+// Failures show an entry's fields, not its bytes.
+inline void PrintTo(const DialEntry& e, std::ostream* os) {
+  *os << "{\"" << e.entryName << "\" \"" << e.phoneText << "\"/" << e.phoneLength << " \""
+      << e.entryBaud << "\" " << e.entryParity << e.entryDataBits << e.entryStopBits << e.entryEcho
+      << e.entryMessages << " " << e.entryStripCount << " \"" << e.entryStripText << "\" \""
+      << e.entryPacing << "\"/" << e.entryPacingLength << "}";
+}
+
+}  // namespace zl
 
 namespace zl::test {
 
@@ -37,11 +50,14 @@ inline std::string directoryBytes(const std::map<int, DialEntry>& entries,
   return file;
 }
 
+// The record of entry n in a file's bytes.
+inline std::string entryBytes(const std::string& file, int n) {
+  return file.substr(static_cast<std::size_t>(entryRecord(n) - 1) * kDirRecordSize, kDirRecordSize);
+}
+
 // Entry n of the file as it is on disk.
 inline DialEntry entryOnDisk(const Rig& rig, int n) {
-  return decodeEntry(
-      rig.readFile("ra-comm.dir")
-          .substr(static_cast<std::size_t>(entryRecord(n) - 1) * kDirRecordSize, kDirRecordSize));
+  return decodeEntry(entryBytes(rig.readFile("ra-comm.dir"), n));
 }
 
 }  // namespace zl::test
