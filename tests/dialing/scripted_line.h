@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "modemsim/script.h"
 #include "modemsim/scripted_modem.h"
@@ -21,6 +22,7 @@ class ScriptedLine final : public EventSource, private modemsim::RelayLink {
     rig_.waiter.addSource(*this);
     rig_.wire.onWrite = [this](const std::string& bytes) {
       noticeReopen();
+      writes.push_back({rig_.now(), bytes});
       modem_.fromLine(bytes, rig_.clock.monotonic());
       deliver();
     };
@@ -30,8 +32,14 @@ class ScriptedLine final : public EventSource, private modemsim::RelayLink {
     rig_.waiter.removeSource(*this);
   }
 
-  // Dials and hang-ups so far, one line each.
-  std::string log() { return log_ += modem_.takeLog(); }
+  // What the program wrote, and when (seconds of virtual time).
+  struct Write {
+    double at;
+    std::string bytes;
+  };
+  std::vector<Write> writes;
+  // When the port was closed and opened again.
+  std::vector<double> reopens;
 
   void preparePoll(PollSet& set) override {
     if (auto due = modem_.nextDue()) set.wakeAt(*due);
@@ -53,6 +61,7 @@ class ScriptedLine final : public EventSource, private modemsim::RelayLink {
   void noticeReopen() {
     if (rig_.wire.opens.size() == opens_) return;
     opens_ = rig_.wire.opens.size();
+    reopens.push_back(rig_.now());
     rig_.wire.incoming.clear();
     modem_.lineDropped(rig_.clock.monotonic());
   }
@@ -65,7 +74,6 @@ class ScriptedLine final : public EventSource, private modemsim::RelayLink {
   Rig& rig_;
   modemsim::ScriptedModem modem_;
   std::size_t opens_;
-  std::string log_;
 };
 
 }  // namespace zl::test
