@@ -69,13 +69,20 @@ bool putEntryInForce(Session& s, const DialEntry& e) {
   return true;
 }
 
+// The terminal's screen again, with its status line (the directory used row
+// 25).
+void clearForTerminal(Session& s) {
+  s.con.clearScreen();
+  redrawStatusLine(s);
+}
+
 // Dials entry `reply.entry`; nothing when the revise prompt is to follow.
 std::optional<Next> dialEntry(Session& s, DirectoryStore& dir, const DialReply& reply) {
   // The handler's message names the entry as typed, without its prefixes.
   s.state.inputLine = reply.text;
   const DialEntry e = dir.read(entryRecord(reply.entry));
   if (!putEntryInForce(s, e)) return std::nullopt;
-  s.con.clearScreen();
+  clearForTerminal(s);
   s.con.writeLine(cp("═══ Dialing ") + e.entryName);
   DialingMemory& m = s.state.dialing;
   s.state.redialNumber = withLongDistance(phoneNumber(e), reply, m);
@@ -133,13 +140,13 @@ Next dialingDirectory(Session& s) {
         break;
       case DialReply::Kind::Exit:
         reopenCapture(s);
-        s.con.clearScreen();
+        clearForTerminal(s);
         s.con.writeLine(proceedBanner());
         return Next::top();
       case DialReply::Kind::Manual:
         dir.close();
         reopenCapture(s);
-        s.con.clearScreen();
+        clearForTerminal(s);
         return manualDial(s);
       case DialReply::Kind::Entry:
         if (std::optional<Next> next = dialEntry(s, dir, reply)) return *next;

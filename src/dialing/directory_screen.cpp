@@ -42,7 +42,7 @@ std::string phoneColumn(const std::string& phoneText) {
 }
 
 std::string entryLine(int number, const DialEntry& e) {
-  char num[8];
+  char num[12];
   std::snprintf(num, sizeof num, "%2d", number);
   std::string line = std::string(num) + "-" + e.entryName + "  " + phoneColumn(e.phoneText) +
                      "   " + e.entryBaud + "-" + e.entryParity + "-" + e.entryDataBits + "-" +

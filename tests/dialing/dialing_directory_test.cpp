@@ -51,13 +51,14 @@ TEST_F(Directory, NewDirectoryOnEveryPageAndPagingWrapsAround) {
                                        "  ═══ Modem"))
         << step.key << rig.row(1);
     int first = 15 * step.page - 14;
-    char number[4];
-    std::snprintf(number, sizeof number, "%2d", first);
-    EXPECT_EQ(rig.row(5), number + ("-" + kBlankLine));
+    const std::string number = (first < 10 ? " " : "") + std::to_string(first);
+    EXPECT_EQ(rig.row(5), number + "-" + kBlankLine);
     EXPECT_EQ(rig.row(19).substr(0, 3), std::to_string(first + 14) + "-");
   }
+  rig.session.derived.line25HelpOn = true;
   rig.typeAndRun("x");
   EXPECT_EQ(rig.row(1), "═══ Proceed ...");
+  EXPECT_NE(rig.row(25).find("PgUp=trans"), std::string::npos);  // row 25 is the terminal's again
   // The page is kept for the next Alt-D.
   open();
   EXPECT_EQ(rig.row(5).substr(0, 3), "31-");

@@ -137,7 +137,9 @@ TEST_F(Editor, StripTextsAndTheirGroupCounts) {
     answer({"", "y"});
     const DialEntry e = entryOnDisk(rig, 1);
     EXPECT_EQ(e.entryStripCount, std::max(c.count, 0));
-    if (c.count >= 0) EXPECT_EQ(e.entryStripText.substr(0, strlen(c.typed)), c.typed);
+    if (c.count >= 0) {
+      EXPECT_EQ(e.entryStripText.substr(0, strlen(c.typed)), c.typed);
+    }
     rig.typeAndRun("x");
   }
 }
