@@ -16,6 +16,10 @@
 namespace zl::test {
 namespace {
 
+// Alt as the terminal sends it: Esc before the key.
+const std::string kAltD = "\033d";
+const std::string kAltQ = "\033q";
+
 class DialingE2e : public ::testing::Test {
  protected:
   void startProgram(const std::string& commPort = "COM1:") {
@@ -44,10 +48,7 @@ class DialingE2e : public ::testing::Test {
   }
   // Alt-D, R, entry 1: a name and a number, every other answer kept.
   void reviseEntry1(const std::string& name, const std::string& number) {
-    keys(
-        "\x1b"
-        "d",
-        "Dial entry #:");
+    keys(kAltD, "Dial entry #:");
     keys("r", "Revise/add entry #:");
     keys("1\r", "Name:");
     keys(name + "\r", "Phone number:");
@@ -59,10 +60,9 @@ class DialingE2e : public ::testing::Test {
   }
   // Alt-Q until the connected screen, then a key back to the terminal.
   void redialUntilConnected(const std::string& name) {
-    keys(
-        "\x1b"
-        "q",
-        "LINE BUSY OR NO CARRIER");
+    // The modem's echo of the dial is found: the pass shows what it dials.
+    keys(kAltQ, "══ DIALING: ATDT");
+    keys("", "LINE BUSY OR NO CARRIER");
     if (late) late->startListening();
     keys("", "<<<  CONNECTED WITH " + name);
     keys("", "REMOTE COMPUTER ON LINE");
@@ -89,10 +89,7 @@ TEST_F(DialingE2e, BuiltInModemDialsARevisedEntryAndRedialsUntilTheHostListens) 
   ASSERT_TRUE(waitForText("Welcome to the board")) << terminal->screenText();
 
   // A number typed by hand; its port refuses until the second pass.
-  keys(
-      "\x1b"
-      "d",
-      "Dial entry #:");
+  keys(kAltD, "Dial entry #:");
   keys("m", "═══ Dial Phone #:");
   keys("127.0.0.1:" + std::to_string(late->port()) + "\r", "BUSY");
   // The reopen with the defaults hung the call up.
