@@ -4,6 +4,10 @@
 
 #include "console/cp437.h"
 #include "console/keys.h"
+#include "files/delete_file.h"
+#include "files/drive_directory.h"
+#include "files/rename_file.h"
+#include "files/view_file.h"
 #include "serial/comm_menu.h"
 #include "serial/hangup.h"
 #include "session/command_services.h"
@@ -50,7 +54,7 @@ struct KeyCommand {
 // The three tables of twelve, searched in this order.
 constexpr std::array<KeyCommand, 36> kCommands = {{
     {scan::kPgUp, transmitFileCommand},
-    {scan::kAltY, notBuiltYet},  // delete a file
+    {scan::kAltY, deleteFileCommand},
     {scan::kAltS, notBuiltYet},  // screen dump
     {scan::kAltD, notBuiltYet},  // dialing directory
     {scan::kAltF, notBuiltYet},  // set new defaults
@@ -58,9 +62,9 @@ constexpr std::array<KeyCommand, 36> kCommands = {{
     {scan::kAltJ, notBuiltYet},  // function key directory
     {scan::kAltK, notBuiltYet},  // function key directory
     {scan::kAltZ, notBuiltYet},  // elapsed time
-    {scan::kAltV, notBuiltYet},  // view a file
+    {scan::kAltV, viewFileCommand},
     {scan::kHome, commandSummary},
-    {scan::kAltG, notBuiltYet},  // drive and directory
+    {scan::kAltG, driveDirectoryCommand},
 
     {scan::kShiftTab, notBuiltYet},  // set a temporary Alt key
     {scan::kAltQ, redial},
@@ -69,11 +73,11 @@ constexpr std::array<KeyCommand, 36> kCommands = {{
     {scan::kPgDn, receiveFileCommand},
     {scan::kAltP, commParamsMenu},
     {scan::kAltA, notBuiltYet},  // show the temporary Alt keys
-    {scan::kAltL, notBuiltYet},  // drive and directory
+    {scan::kAltL, driveDirectoryCommand},
     {scan::kAltC, clearScreenCommand},
     {scan::kAltB, toggleGraphics},
     {scan::kAltN, notBuiltYet},  // WMODEM menu
-    {scan::kAltR, notBuiltYet},  // rename a file
+    {scan::kAltR, renameFileCommand},
 
     {scan::kAltM, toggleMessages},
     {scan::kLeft, cursorLeft},

@@ -101,7 +101,7 @@ ErrorDecision decideError(ErrorCode code, Location where, const ErrorFacts& f) {
   // printer that does not answer: printer copy goes off and the program goes
   // on. Only a missing serial port ends the program.
   if ((code == DeviceUnavailable || code == BadFileName) &&
-      (where == L::PrinterOn || where == L::PrinterEcho))
+      (where == L::PrinterOn || where == L::PrinterEcho || where == L::ViewPrint))
     code = DeviceTimeout;
 
   bool log = false;
@@ -177,6 +177,14 @@ ErrorDecision decideError(ErrorCode code, Location where, const ErrorFacts& f) {
     if (where == L::SettingsTemplate) return go(effects, R::Skip);
     if (beforeFunctionKeys(where)) return go(effects, R::StartupSettings);
     return go(effects + std::vector<ErrorEffect>{ClearScreen{}}, R::StartupKeys);
+  }
+  // A file that the delete or rename command cannot change: the reason, and
+  // the command ends without ending the program.
+  if (where == L::DeleteFile || where == L::RenameFile) {
+    std::string text = fileErrorText(code);
+    if (text.empty()) text = errorCodeMessage(code);
+    const char* what = where == L::DeleteFile ? " ... not deleted" : " ... not renamed";
+    return go({Beep{}, Line{cp("═══ ") + text + what}}, R::Skip);
   }
   if (code == DeviceUnavailable)
     return end({Beep{}, Line{""}, Line{"*** This program requires that you have a serial port."},

@@ -39,6 +39,11 @@ constexpr std::array kTable = {
     LocationResumes{L::DriveChange, kAnywhere | ResumeSet{R::DriveChange}, {R::DriveChange}},
     LocationResumes{L::Hangup, kFromKeys, {}},
     LocationResumes{L::ViewLine, kFromKeys | ResumeSet{R::ViewLineCount}, {R::ViewLineCount}},
+    // The view goes on without the printer; a file that cannot be deleted or
+    // renamed ends its command.
+    LocationResumes{L::ViewPrint, kFromKeys, {R::Skip}},
+    LocationResumes{L::DeleteFile, kFromKeys, {R::Skip}},
+    LocationResumes{L::RenameFile, kFromKeys, {R::Skip}},
     LocationResumes{L::PromptOpen, kAnywhere | ResumeSet{R::PromptStart}, {R::PromptStart}},
     LocationResumes{L::PromptListing, {R::Skip, R::LoopTop, R::ListingEnd}, {R::ListingEnd}},
     LocationResumes{L::DumpOpen, kAnywhere, {R::DumpEnd}},

@@ -26,6 +26,9 @@ enum class Location : int {
   DriveChange = 177,      // the drive and directory change
   Hangup = 190,           // reopening the port for hangup and parameters
   ViewLine = 296,         // reading a line of a viewed file
+  ViewPrint = 297,        // the printer copy of a viewed line
+  DeleteFile = 300,       // showing the first lines of a file and deleting it
+  RenameFile = 310,       // renaming a file
   PromptOpen = 328,       // the transfer prompt opening its file
   PromptListing = 339,    // the transfer prompt's directory listing
   DumpOpen = 352,         // opening the screen dump file
