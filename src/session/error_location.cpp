@@ -40,10 +40,10 @@ constexpr std::array kTable = {
     LocationResumes{L::Hangup, kFromKeys, {}},
     LocationResumes{L::ViewLine, kFromKeys | ResumeSet{R::ViewLineCount}, {R::ViewLineCount}},
     // The view goes on without the printer; a file that cannot be deleted or
-    // renamed ends its command.
+    // renamed ends its command (a rename never goes back to start-up).
     LocationResumes{L::ViewPrint, kFromKeys, {R::Skip}},
     LocationResumes{L::DeleteFile, kFromKeys, {R::Skip}},
-    LocationResumes{L::RenameFile, kFromKeys, {R::Skip}},
+    LocationResumes{L::RenameFile, kAnywhere, {R::Skip}},
     LocationResumes{L::PromptOpen, kAnywhere | ResumeSet{R::PromptStart}, {R::PromptStart}},
     LocationResumes{L::PromptListing, {R::Skip, R::LoopTop, R::ListingEnd}, {R::ListingEnd}},
     LocationResumes{L::DumpOpen, kAnywhere, {R::DumpEnd}},
