@@ -31,7 +31,7 @@ bool confirmed(Session& s) {
 }
 
 // A failure ends the command: the file is not deleted.
-Next deleteSteps(Session& s) {
+Next askAndDelete(Session& s) {
   try {
     showFirstLines(s);
     if (confirmed(s)) {
@@ -50,17 +50,13 @@ Next deleteSteps(Session& s) {
   return Next::top();
 }
 
-Next startDelete(Session& s) {
-  return keepingChannel3(s, deleteSteps);
-}
-
 }  // namespace
 
 Next deleteFileCommand(Session& s) {
   alert(s);
   s.con.writeLine();
   s.con.writeLine(cp("═══ Delete a File ═══"));
-  return askFileSpec(s, startDelete);
+  return askFileSpec(s, keepingChannel3<askAndDelete>);
 }
 
 }  // namespace zl

@@ -16,4 +16,10 @@ using FileSteps = Next (*)(Session&);
 // line, then goes on to the loop driver.
 Next keepingChannel3(Session& s, FileSteps steps);
 
+// The same as the function the file prompt hands over to.
+template <FileSteps steps>
+Next keepingChannel3(Session& s) {
+  return keepingChannel3(s, steps);
+}
+
 }  // namespace zl

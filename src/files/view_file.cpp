@@ -90,17 +90,13 @@ Next view(Session& s) {
   return Next::top();
 }
 
-Next startView(Session& s) {
-  return keepingChannel3(s, view);
-}
-
 }  // namespace
 
 Next viewFileCommand(Session& s) {
   alert(s);
   s.con.writeLine();
   s.con.writeLine(cp("═════ View a File ═════"));
-  return askFileSpec(s, startView);
+  return askFileSpec(s, keepingChannel3<view>);
 }
 
 }  // namespace zl
