@@ -60,7 +60,8 @@ void selectTestedDrive(Session& s, bool test) {
 // fails its test, the handler's "Try again." line is shown and the drive
 // that was current before is selected again; that drive was in use, so it is
 // not tested again (a test that keeps failing would otherwise ask for ever).
-// Returns the directory part of the input.
+// A failure that sends the program elsewhere leaves it on the drive it was
+// on. Returns the directory part of the input.
 std::string enterDrive(Session& s, std::string input) {
   SessionState& st = s.state;
   const std::string previous = st.currentDrive;
@@ -75,6 +76,7 @@ std::string enterDrive(Session& s, std::string input) {
         resumeHere(s, e, Location::DriveChange);  // the previous drive again
       } catch (const ResumeAt&) {
         st.currentDrive = previous;
+        s.io.files.selectDrive(driveLetter(previous));
         redrawStatusLine(s);
         throw;
       }
