@@ -136,14 +136,19 @@ TEST_F(DriveChange, ATestThatFailsOnEveryDriveEndsOnce) {
   EXPECT_EQ(log.find("occured"), log.rfind("occured")) << log;  // one entry
 }
 
-// A failure that sends the program elsewhere keeps the drive it was on.
+// A failure that sends the program elsewhere keeps the drive it was on, also
+// when it comes after the new drive was selected.
 TEST_F(DriveChange, AFailureThatLeavesTheCommandKeepsTheDrive) {
-  rig.files.failNext(FsOp::Open, "ZLKERR.TES", ErrorCode::DeviceIoError);
-  change("B:");
-  EXPECT_EQ(where(), "C:\\");
-  EXPECT_EQ(rig.row(25), "");
-  rig.typeAndRun("z");
-  EXPECT_EQ(rig.wire.takeSent(), "z");
+  for (FsOp op : {FsOp::Open, FsOp::Remove}) {
+    SCOPED_TRACE(static_cast<int>(op));
+    rig.files.failNext(op, "ZLKERR.TES", ErrorCode::DeviceIoError);
+    change("B:");
+    EXPECT_EQ(where(), "C:\\");
+    EXPECT_EQ(rig.files.currentDrive(), 'C');
+    EXPECT_EQ(rig.row(25), "");
+    rig.typeAndRun("z");
+    EXPECT_EQ(rig.wire.takeSent(), "z");
+  }
 }
 
 }  // namespace
