@@ -1,12 +1,13 @@
 #include "files/delete_file.h"
 
+#include <string>
+
 #include "console/cp437.h"
 #include "console/keys.h"
 #include "files/keep_channel3.h"
 #include "session/command_services.h"
 #include "session/error_handler.h"
 #include "session/session.h"
-#include "session/settings.h"
 #include "transfer/transfer_prompt.h"
 #include "transfer/transmit.h"
 
@@ -26,8 +27,8 @@ void showFirstLines(Session& s) {
 bool confirmed(Session& s) {
   s.con.writeText("*** ARE YOU SURE (y/n)?");
   Key key = s.con.waitKey();
-  s.con.writeLine(isExtended(key) ? Key{} : key);
-  return toUpper(key) == "Y";
+  s.con.writeLine(isExtended(key) ? std::string() : key);
+  return key == "y" || key == "Y";
 }
 
 // A failure ends the command: the file is not deleted.

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "console/cp437.h"
+#include "console/keys.h"
 #include "files/keep_channel3.h"
 #include "session/command_services.h"
 #include "session/error_handler.h"
@@ -16,8 +17,6 @@ namespace {
 
 constexpr int kPageRows = 20;
 constexpr std::size_t kScreenColumns = 80;
-constexpr char kSpace = ' ';
-constexpr char kEsc = 27;
 
 // The printer copy goes through the direct print service (the first
 // parallel printer), whatever device printer copy has open.
@@ -61,8 +60,8 @@ bool atEnd(Session& s) {
 bool nextPageWanted(Session& s) {
   for (;;) {
     Key key = s.con.waitKey();
-    if (key.size() == 1 && key[0] == kSpace) return true;
-    if (key.size() == 1 && key[0] == kEsc) return false;
+    if (key == " ") return true;
+    if (key == "\x1b") return false;
     s.con.beep();
   }
 }
