@@ -4,10 +4,15 @@
 
 #include "console/cp437.h"
 #include "console/keys.h"
+#include "keys/key_directory.h"
+#include "keys/temp_alt_keys.h"
 #include "serial/comm_menu.h"
 #include "serial/hangup.h"
 #include "session/command_services.h"
 #include "session/command_summary.h"
+#include "session/commands/screen_dump.h"
+#include "session/commands/set_defaults.h"
+#include "session/commands/width_alarm.h"
 #include "session/session.h"
 #include "session/terminal_loop.h"
 #include "session/toggles.h"
@@ -51,24 +56,24 @@ struct KeyCommand {
 constexpr std::array<KeyCommand, 36> kCommands = {{
     {scan::kPgUp, transmitFileCommand},
     {scan::kAltY, notBuiltYet},  // delete a file
-    {scan::kAltS, notBuiltYet},  // screen dump
+    {scan::kAltS, screenDump},
     {scan::kAltD, notBuiltYet},  // dialing directory
-    {scan::kAltF, notBuiltYet},  // set new defaults
+    {scan::kAltF, setNewDefaults},
     {scan::kAltH, hangup},
-    {scan::kAltJ, notBuiltYet},  // function key directory
-    {scan::kAltK, notBuiltYet},  // function key directory
+    {scan::kAltJ, functionKeyDirectory},
+    {scan::kAltK, functionKeyDirectory},
     {scan::kAltZ, notBuiltYet},  // elapsed time
     {scan::kAltV, notBuiltYet},  // view a file
     {scan::kHome, commandSummary},
     {scan::kAltG, notBuiltYet},  // drive and directory
 
-    {scan::kShiftTab, notBuiltYet},  // set a temporary Alt key
+    {scan::kShiftTab, setTempAltKey},
     {scan::kAltQ, redial},
-    {scan::kAltW, notBuiltYet},  // width alarm setting
+    {scan::kAltW, widthAlarmSetting},
     {scan::kAltE, toggleEcho},
     {scan::kPgDn, receiveFileCommand},
     {scan::kAltP, commParamsMenu},
-    {scan::kAltA, notBuiltYet},  // show the temporary Alt keys
+    {scan::kAltA, showTempAltKeys},
     {scan::kAltL, notBuiltYet},  // drive and directory
     {scan::kAltC, clearScreenCommand},
     {scan::kAltB, toggleGraphics},

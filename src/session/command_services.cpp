@@ -1,6 +1,7 @@
 #include "session/command_services.h"
 
 #include "console/cp437.h"
+#include "session/alt_key_row.h"
 #include "session/seconds_clock.h"
 #include "session/session.h"
 
@@ -84,6 +85,10 @@ void showStatus(Session& s, std::string_view text) {
 }
 
 void redrawStatusLine(Session& s) {
+  if (s.state.altKeysShown) {
+    s.state.altKeysShown = false;
+    if (drawAltKeyRow(s)) return;
+  }
   if (s.state.captureActive) {
     showStatus(s, s.state.captureStatus);
     return;
@@ -118,16 +123,40 @@ Next cancelCommand(Session& s) {
   return finishCommand(s);
 }
 
-void showStored(Session& s, std::string_view text) {
+namespace {
+
+// Writes at most `most` characters of a stored string, a carriage return as
+// the C/R substitute and any other control code c as c + 64 highlighted, then
+// back to fg on bg. Returns how many columns it wrote.
+std::size_t writeStored(Session& s, std::string_view text, std::size_t most, int fg, int bg) {
+  std::size_t shown = 0;
   for (unsigned char c : text) {
+    if (shown == most) break;
     if (c >= 32) {
       s.con.writeText(std::string(1, static_cast<char>(c)));
     } else if (c == 13) {
       s.con.writeText(s.derived.crSubstChar);
+      shown += s.derived.crSubstChar.size();
+      continue;
     } else {
-      writeHighlighted(s, std::string(1, static_cast<char>(c + 64)));
+      s.con.setColours(s.state.highColour, s.state.bgColour);
+      s.con.writeText(std::string(1, static_cast<char>(c + 64)));
+      s.con.setColours(fg, bg);
     }
+    ++shown;
   }
+  return shown;
+}
+
+}  // namespace
+
+void showStored(Session& s, std::string_view text) {
+  writeStored(s, text, text.size(), s.state.fgColour, s.state.bgColour);
+}
+
+void showStoredField(Session& s, std::string_view text, std::size_t width) {
+  std::size_t shown = writeStored(s, text, width, s.con.foreground(), s.con.background());
+  if (shown < width) s.con.writeText(std::string(width - shown, ' '));
 }
 
 }  // namespace zl

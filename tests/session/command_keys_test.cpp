@@ -17,9 +17,8 @@ class Keys : public ::testing::Test {
 };
 
 TEST_F(Keys, KeysOfLaterCommandsAreRecognisedAndDoNothing) {
-  const std::uint8_t quiet[] = {scan::kAltY, scan::kAltS, scan::kAltD, scan::kAltF, scan::kAltJ,
-                                scan::kAltK, scan::kAltZ, scan::kAltV, scan::kAltG, scan::kShiftTab,
-                                scan::kAltW, scan::kAltA, scan::kAltL, scan::kAltN, scan::kAltR,
+  const std::uint8_t quiet[] = {scan::kAltY, scan::kAltD, scan::kAltZ, scan::kAltV,
+                                scan::kAltG, scan::kAltL, scan::kAltN, scan::kAltR,
                                 scan::kIns,  scan::kUp,   scan::kAlt1};
   std::string before = rig.screenText();
   for (std::uint8_t code : quiet) {
