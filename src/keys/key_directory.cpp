@@ -24,9 +24,9 @@ constexpr int kShownLength = 33;
 constexpr std::array<std::string_view, kPages> kShiftNames = {"Func", " Alt", "Shft", "Ctrl"};
 
 // Frame characters (CP437).
-constexpr char kTopLeft = '\xd5', kTopRight = '\xb8', kBottomLeft = '\xd4',
-               kBottomRight = '\xbe', kJoinLeft = '\xc6', kJoinRight = '\xb5', kDouble = '\xcd',
-               kSingle = '\xc4', kVertical = '\xb3', kPointer = '\x10';
+constexpr char kTopLeft = '\xd5', kTopRight = '\xb8', kBottomLeft = '\xd4', kBottomRight = '\xbe',
+               kJoinLeft = '\xc6', kJoinRight = '\xb5', kDouble = '\xcd', kSingle = '\xc4',
+               kVertical = '\xb3', kPointer = '\x10';
 
 void at(Session& s, int row, int col, std::string_view text) {
   s.con.setCursor(row, col);

@@ -103,8 +103,8 @@ bool edit(Session& s, const Key& key) {
 Next editorStep(Session& s) {
   SessionState& st = s.state;
   for (;;) {
-    s.con.setCursor(kRow,
-                    st.altPromptPending ? 17 : kTextColumn + static_cast<int>(st.altEditText.size()));
+    s.con.setCursor(
+        kRow, st.altPromptPending ? 17 : kTextColumn + static_cast<int>(st.altEditText.size()));
     Key key = s.con.readKey();
     if (key.empty()) {
       if (s.serial.hasInput()) {

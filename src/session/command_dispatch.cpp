@@ -52,7 +52,8 @@ struct KeyCommand {
   Command run;
 };
 
-// The three tables of twelve, searched in this order.
+// The three tables of twelve, searched in this order, one key a line.
+// clang-format off
 constexpr std::array<KeyCommand, 36> kCommands = {{
     {scan::kPgUp, transmitFileCommand},
     {scan::kAltY, notBuiltYet},  // delete a file
@@ -93,6 +94,7 @@ constexpr std::array<KeyCommand, 36> kCommands = {{
     {scan::kAltO, toggleSound},
     {scan::kAltT, noticeBox},
 }};
+// clang-format on
 
 }  // namespace
 

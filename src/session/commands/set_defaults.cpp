@@ -54,7 +54,8 @@ void drawList(Session& s) {
     s.con.writeText(s.settings.key(i));
     s.con.setCursor(p.row, p.valueColumn);
     showStored(s, value);
-    if (value.size() < valueWidth(i)) s.con.writeText(std::string(valueWidth(i) - value.size(), ' '));
+    if (value.size() < valueWidth(i))
+      s.con.writeText(std::string(valueWidth(i) - value.size(), ' '));
   }
   s.con.setCursor({}, {}, true);
 }
@@ -68,8 +69,8 @@ void helpLine(Session& s) {
   std::string e(kEnterSymbol);
   s.con.setCursor(kHelpRow, 1);
   reversedColours(s);
-  s.con.writeText(" Enter " + e + " to leave unchanged - <space>" + e + " for 'null' value - <ESC>" +
-                  e + " to quit ");
+  s.con.writeText(" Enter " + e + " to leave unchanged - <space>" + e +
+                  " for 'null' value - <ESC>" + e + " to quit ");
   normalColours(s);
   s.con.writeLine();
 }
@@ -79,8 +80,8 @@ void readValues(Session& s, std::array<std::string, kSettingCount>& values) {
   for (int i = 1; i <= kSettingCount; ++i) {
     Place p = placeOf(i);
     const std::string& shown = s.settings.value(i);
-    int column = shown.empty() ? p.valueColumn + 3
-                               : p.valueColumn + static_cast<int>(shown.size()) + 1;
+    int column =
+        shown.empty() ? p.valueColumn + 3 : p.valueColumn + static_cast<int>(shown.size()) + 1;
     s.con.setCursor(p.row, column);
     std::string input = editLine(s, maxLength(i), kEditPlain);
     if (typedInUpperCase(i)) input = toUpper(input);

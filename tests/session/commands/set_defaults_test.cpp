@@ -119,7 +119,8 @@ TEST(SetDefaults, ANewDefaultDriveMovesTheLaterFiles) {
   // The dump file and the error log follow the drive too.
   rig.files.failNext(FsOp::Open, "SCRNDUMP.ZLK", ErrorCode::WriteProtected);
   rig.pressAndRun(scan::kAltS);
-  EXPECT_EQ(rig.rowRaw(1).substr(39, 33), cp("═══ CAN'T OPEN B:SCRNDUMP.ZLK ═══")) << rig.screenText();
+  EXPECT_EQ(rig.rowRaw(1).substr(39, 33), cp("═══ CAN'T OPEN B:SCRNDUMP.ZLK ═══"))
+      << rig.screenText();
   EXPECT_NE(rig.readFile("b/ZLK-ERR.DOC").find(" Error # 70 occured in line 352 on C:\\ def=B:"),
             std::string::npos);
 }
