@@ -3,7 +3,6 @@
 #include "console/control_codes.h"
 #include "console/keys.h"
 #include "console/number_text.h"
-#include "session/alt_key_row.h"
 #include "session/command_services.h"
 #include "session/session.h"
 

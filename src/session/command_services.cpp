@@ -1,7 +1,8 @@
 #include "session/command_services.h"
 
+#include <algorithm>
+
 #include "console/cp437.h"
-#include "session/alt_key_row.h"
 #include "session/seconds_clock.h"
 #include "session/session.h"
 
@@ -102,6 +103,25 @@ void redrawStatusLine(Session& s) {
     drawHelpLine(s);
   else
     blankStatusLine(s);
+}
+
+bool drawAltKeyRow(Session& s) {
+  constexpr int kFieldWidth = 8;
+  constexpr int kLastColumn = 79;
+  const auto& keys = s.state.tempAltKeys;
+  if (std::all_of(keys.begin(), keys.end(), [](const std::string& k) { return k.empty(); }))
+    return false;
+  CursorKeeper keep(s.con);
+  for (int n = 1; n <= 10; ++n) {
+    int start = kFieldWidth * (n - 1) + 1;
+    s.con.setCursor(25, start);
+    normalColours(s);
+    s.con.writeText(std::string(1, static_cast<char>('0' + n % 10)));
+    reversedColours(s);
+    showStoredField(s, keys[n - 1], std::min(kFieldWidth - 1, kLastColumn - start));
+  }
+  normalColours(s);
+  return true;
 }
 
 void highlightStatus(Session& s) {

@@ -19,6 +19,12 @@ void showStatus(Session& s, std::string_view text);
 // was asked for (altKeysShown) and a key is set, else the transfer status
 // while one runs, else the help line or a blank row.
 void redrawStatusLine(Session& s);
+// The row of the ten temporary Alt keys on row 25: ten fields of 8 columns,
+// the key's digit in normal colours, then the first 7 characters of its
+// string in reversed colours (the last field has 6: column 80 is never
+// written). The cursor stays where it was. Draws nothing and returns false
+// when all ten strings are empty.
+bool drawAltKeyRow(Session& s);
 // "<<" statusText ">>" at the cursor in the highlight colour.
 void highlightStatus(Session& s);
 // An empty line, a silent pause of 10 ticks, then the top of the loop.
