@@ -60,9 +60,12 @@ void drawList(Session& s) {
   s.con.setCursor({}, {}, true);
 }
 
+// Blanks in the normal colours (the help line's row is reversed).
 void clearRow(Session& s, int row) {
   s.con.setCursor(row, 1);
-  s.con.clearToEndOfLine();
+  normalColours(s);
+  s.con.writeText(std::string(80, ' '));
+  s.con.setCursor(row, 1);
 }
 
 void helpLine(Session& s) {

@@ -95,6 +95,7 @@ TEST(SetDefaults, TypedValuesAndTheTwoQuestions) {
     EXPECT_EQ(rig->session.derived.printInitString, expected.value(kPrintInit));
     EXPECT_EQ(rig->findRow("═══ Proceed ..."), c.applied ? 21 : 22) << rig->screenText();
     EXPECT_EQ(rig->findRow("(default routine cancelled)"), c.applied ? 0 : 21);
+    EXPECT_EQ(rig->bg(21, 70), 0);  // the help line is gone
     EXPECT_EQ(rig->findRow("═══ Enter new values"), 0);
     EXPECT_EQ(rig->keys.pending(), 0u);
     EXPECT_EQ(rig->wire.takeSent(), "");
