@@ -32,7 +32,9 @@ enum class Location : int {
   PromptOpen = 328,       // the transfer prompt opening its file
   PromptListing = 339,    // the transfer prompt's directory listing
   DumpOpen = 352,         // opening the screen dump file
+  DumpWrite = 354,        // writing and closing the screen dump file
   Transmit = 400,         // sending a file
+  KeyDirectory = 430,     // the function key directory's work on the key file
   XmodemReceive = 450,    // the XMODEM receiver
   XmodemSend = 480,       // the XMODEM sender
   SettingsWrite = 520,    // writing the settings file for new defaults

@@ -17,9 +17,8 @@ class Keys : public ::testing::Test {
 };
 
 TEST_F(Keys, KeysOfLaterCommandsAreRecognisedAndDoNothing) {
-  const std::uint8_t quiet[] = {scan::kAltS, scan::kAltD,     scan::kAltF, scan::kAltJ, scan::kAltK,
-                                scan::kAltZ, scan::kShiftTab, scan::kAltW, scan::kAltA, scan::kAltN,
-                                scan::kIns,  scan::kUp,       scan::kAlt1};
+  const std::uint8_t quiet[] = {scan::kAltD, scan::kAltZ, scan::kAltN,
+                                scan::kIns,  scan::kUp,   scan::kAlt1};
   std::string before = rig.screenText();
   for (std::uint8_t code : quiet) {
     rig.pressAndRun(code);
