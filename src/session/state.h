@@ -96,10 +96,16 @@ struct SessionState {
   std::string inputLine;
   std::array<std::string, 40> functionKeys{};
   std::array<std::string, 10> tempAltKeys{};
+  // The temporary Alt key editor: it owns the keys from Shift-Tab to Enter,
+  // also while the terminal loop handles a burst for it.
   bool altEditActive = false;
   bool altPromptPending = false;
   bool altKeysShown = false;
   std::string altEditText;
+  int altKeyNumber = 1;  // 1-10, 10 being Alt-0
+  // The shift state the function key directory shows (1-4; 0 before its
+  // first use).
+  int keyPage = 0;
   std::string redialNumber;
   DialingMemory dialing;
 
