@@ -45,15 +45,20 @@ DialReply readReply(Session& s) {
 // handler has said so, and the revise prompt follows.
 bool putEntryInForce(Session& s, const DialEntry& e) {
   SessionState& st = s.state;
-  st.comm = entryCommParams(e);
-  st.portOpenString = openText(s.derived.commPortName, st.comm.text(), s.derived.commInitText);
+  const CommParams line = entryCommParams(e);
+  const std::string openString =
+      openText(s.derived.commPortName, line.text(), s.derived.commInitText);
   try {
     s.serial.close();
-    s.serial.open(st.portOpenString);
+    s.serial.open(openString);
   } catch (const PlatformError& error) {
+    // The port stays closed, but the parameters in force stay the last
+    // good ones: hangup and redial reopen the port with them.
     resumeHere(s, error, Location::DialOpen);
     return false;
   }
+  st.comm = line;
+  st.portOpenString = openString;
   st.echoOn = e.entryEcho == 'Y';
   st.messagesOn = e.entryMessages == 'Y';
   std::optional<StripEntries> strip = stripEntries(e.entryStripCount, e.entryStripText);

@@ -190,5 +190,27 @@ TEST_F(Directory, EntriesThatCannotBeDialedEndAtTheRevisePrompt) {
   EXPECT_NE(rig.readFile("ZLK-ERR.DOC").find("Error # 5 occured in line 615"), std::string::npos);
 }
 
+TEST_F(Directory, RefusedParametersLeaveTheLastGoodOnesForTheNextReopen) {
+  DialEntry badParity = boardEntry("Bad parity", "1");
+  badParity.entryParity = 'Q';
+  DialEntry board = boardEntry("Board", "2");
+  board.entryBaud = "2400";
+  start({{3, badParity}, {4, board}});
+  open();
+  rig.typeAndRun("4\r");
+  open();
+  rig.typeAndRun("3\r");
+  rig.typeAndRun("x");
+  rig.typeAndRun("x");
+  EXPECT_FALSE(rig.wire.open);
+  // Hangup opens the port again as it was before the refused entry.
+  rig.pressAndRun(scan::kAltH);
+  EXPECT_FALSE(rig.finished()) << rig.screenText();
+  EXPECT_TRUE(rig.wire.open);
+  EXPECT_EQ(rig.wire.configs.back().baud, 2400);
+  EXPECT_EQ(rig.session.state.portOpenString, "COM1:2400,N,8,1,CS,DS");
+  EXPECT_EQ(rig.session.state.comm.baud, "2400");
+}
+
 }  // namespace
 }  // namespace zl::test
