@@ -3,7 +3,7 @@
 // same for picocom with --logfile and without. Prints each time (first byte
 // written to the end marker on the screen) and the ratio with / without.
 //
-//   build/bench/capture_throughput          (ZL_BENCH_RUNS=1: median of that many runs)
+//   build/bench/capture_throughput          (ZL_BENCH_RUNS=3: median of that many runs)
 
 #include <cstdio>
 #include <filesystem>
@@ -60,7 +60,7 @@ Result receive(bool zephlink, bool capture, const std::string& data) {
 
 int main() {
   std::string data = sampleText(false);
-  int runs = envCount("ZL_BENCH_RUNS", 1);
+  int runs = envCount("ZL_BENCH_RUNS", 3);
   double t[2][2];  // [zephlink][capture]
   for (int program : {1, 0}) {
     for (int capture : {0, 1}) {

@@ -35,7 +35,9 @@ send_sx() { exec /usr/bin/sx "$2" <>"$1" >&0 2>"$3"; }
 # mode) with stdin and stdout on TERMINAL; the run is timed until it ends.
 receive_rx() { cd "$2" && exec /usr/bin/rx "$3" <>"$1" >&0 2>"$4"; }
 
-# zephlink is driven in a tmux session at 80 x 25, its line on TERMINAL.
+# zephlink is driven in a tmux session at 80 x 25, its line on TERMINAL, on the
+# benchmarks' own tmux server, so that no session of the user is touched.
+tmux() { command tmux -L zl-bench "$@"; }
 zephlink="$build/zephlink"
 zl_settings() {  # the settings file with "Comm. port" = $1
   printf '"INITIALIII"\r\n'
