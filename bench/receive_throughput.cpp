@@ -1,9 +1,10 @@
 // Receive path: the same 4 MiB of text (plain, then ANSI-coloured) pushed
 // through a pseudo-terminal line into zephlink and into picocom, each in tmux
-// at 80 x 25. Prints both rates and their ratio, then the idle CPU and
-// wakeups per second of a running zephlink.
+// at 80 x 25. Prints both rates (medians, the runs alternating between the
+// programs) and the ratio of the times, then the idle CPU and wakeups per
+// second of a running zephlink.
 //
-//   build/bench/receive_throughput
+//   build/bench/receive_throughput          (ZL_BENCH_RUNS=3)
 
 #include <unistd.h>
 
@@ -71,7 +72,12 @@ long cpuTicks(pid_t pid) {
 int main() {
   for (bool coloured : {false, true}) {
     std::string data = sampleText(coloured);
-    double zl = rate(true, data), picocom = rate(false, data);
+    std::vector<double> zlRates, picocomRates;
+    for (int run = 0; run < envCount("ZL_BENCH_RUNS", 3); ++run) {
+      zlRates.push_back(rate(true, data));
+      picocomRates.push_back(rate(false, data));
+    }
+    double zl = median(zlRates), picocom = median(picocomRates);
     printRow(
         format("Receive 4 MiB of %s text over a pty into tmux",
                coloured ? "ANSI-coloured" : "plain"),

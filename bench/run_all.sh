@@ -36,7 +36,7 @@ out="$build/bench-output.txt"
 step() {  # title command...: runs one benchmark, its output to the screen and the log
   echo "== $1" | tee -a "$out"
   shift
-  "$@" 2>&1 | tee -a "$out"
+  { "$@" 2>&1 || echo "FAILED: $* exited with status $?"; } | tee -a "$out"
 }
 
 step "receive over a pty" "$build/bench/receive_throughput"

@@ -1,5 +1,6 @@
 #include "support/pty_line.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <termios.h>
@@ -24,6 +25,8 @@ PtyLine::PtyLine() {
   char name[256];
   if (openpty(&master_, &slave_, name, nullptr, nullptr) != 0)
     throw std::runtime_error("no pseudo-terminal");
+  fcntl(master_, F_SETFD, FD_CLOEXEC);  // the programs open path() themselves
+  fcntl(slave_, F_SETFD, FD_CLOEXEC);
   makeRaw(slave_);
   makeRaw(master_);
   path_ = name;
@@ -37,12 +40,16 @@ PtyLine::~PtyLine() {
 }
 
 void PtyLine::writeAll(std::string_view data) {
+  auto progress = Clock::now();
   while (!data.empty()) {
     ssize_t n = ::write(master_, data.data(), data.size());
     if (n > 0) {
       data.remove_prefix(static_cast<std::size_t>(n));
+      progress = Clock::now();
       continue;
     }
+    if (Clock::now() - progress > std::chrono::minutes(1))
+      throw std::runtime_error("the line stayed full for a minute: the program does not read it");
     pollfd p{master_, POLLOUT, 0};
     poll(&p, 1, 1000);
   }

@@ -21,7 +21,8 @@ class PtyLine {
   const std::string& path() const { return path_; }
   int master() const { return master_; }
 
-  // Writes every byte, waiting while the line is full.
+  // Writes every byte, waiting while the line is full (throws when it stays
+  // full for a minute).
   void writeAll(std::string_view data);
   // Writes at `bytesPerSecond`, one byte at its time, as a line at that rate
   // delivers them.

@@ -1,5 +1,6 @@
 #include "support/pty_terminal.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -20,6 +21,10 @@ PtyTerminal::PtyTerminal(const std::vector<std::string>& argv, const std::string
   int slave = -1;
   if (openpty(&master_, &slave, nullptr, nullptr, &ws) != 0)
     throw std::runtime_error("no pseudo-terminal");
+  // Programs started from other threads at the same time must not inherit
+  // these ends: a program that holds another's terminal keeps it open.
+  fcntl(master_, F_SETFD, FD_CLOEXEC);
+  fcntl(slave, F_SETFD, FD_CLOEXEC);
   started_ = Clock::now();
   pid_ = fork();
   if (pid_ == 0) {

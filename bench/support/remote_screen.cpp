@@ -1,5 +1,7 @@
 #include "support/remote_screen.h"
 
+#include <stdexcept>
+
 #include "support/zl_setup.h"
 
 namespace zlbench {
@@ -63,9 +65,13 @@ RemoteScreen::RemoteScreen(TerminalKind kind, const std::vector<std::string>& wr
   std::vector<std::string> argv = wrapper;
   argv.push_back(ZL_BINARY);
   terminal_.emplace(argv, dir(), kind);
-  terminal_->output().waitFor(kProceed, std::chrono::seconds(30));
+  bool started = terminal_->output().waitFor(kProceed, std::chrono::seconds(30)).has_value();
   line_.writeAll(remoteCommand(135, {"1"}));
-  sync();
+  if (!started || !sync(std::chrono::seconds(30))) {
+    std::string shown = terminal_->output().copy();
+    throw std::runtime_error("zephlink did not start: " +
+                             shown.substr(shown.size() > 500 ? shown.size() - 500 : 0));
+  }
 }
 
 std::optional<Clock::time_point> RemoteScreen::sync(std::chrono::milliseconds cap) {
