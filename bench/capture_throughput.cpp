@@ -11,6 +11,7 @@
 #include "support/process.h"
 #include "support/pty_line.h"
 #include "support/sample_text.h"
+#include "support/temp_dir.h"
 #include "support/tmux_pane.h"
 #include "support/zl_setup.h"
 
@@ -26,7 +27,7 @@ struct Result {
 };
 
 Result receive(bool zephlink, bool capture, const std::string& data) {
-  TempDir dir;
+  zl::TempDir dir;
   PtyLine line;
   std::string command = std::string("picocom -b 9600 --noreset --nolock ") +
                         (capture ? "--logfile " + std::string(kCaptureFile) + " " : "") +

@@ -22,6 +22,7 @@
 
 #include "support/process.h"
 #include "support/sample_text.h"
+#include "support/temp_dir.h"
 #include "support/tmux_pane.h"
 #include "support/zl_setup.h"
 
@@ -135,7 +136,7 @@ std::string describe(const char* name, double seconds, const Result& r) {
 }  // namespace
 
 int main() {
-  TempDir dir;
+  zl::TempDir dir;
   writeSettings(dir.path(), "COM1:");
   std::string data = sampleText(false);
   int runs = envCount("ZL_BENCH_RUNS", 3);

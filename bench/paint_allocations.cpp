@@ -19,6 +19,7 @@
 #include "console/graphics.h"
 #include "support/process.h"
 #include "support/remote_screen.h"
+#include "support/temp_dir.h"
 #include "support/zl_setup.h"
 
 namespace {
@@ -83,7 +84,7 @@ Heap heapTotals(const std::string& log) {
 }
 
 Heap throughProgram(int commands) {
-  TempDir logs;
+  zl::TempDir logs;
   std::string log = logs.path() + "/memcheck.log";
   Heap heap;
   {

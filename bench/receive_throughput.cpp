@@ -16,6 +16,7 @@
 #include "support/process.h"
 #include "support/pty_line.h"
 #include "support/sample_text.h"
+#include "support/temp_dir.h"
 #include "support/tmux_pane.h"
 #include "support/zl_setup.h"
 
@@ -25,7 +26,7 @@ using namespace zlbench;
 
 // Bytes a second from the first byte written to the end marker on the screen.
 double rate(bool zephlink, const std::string& data) {
-  TempDir dir;
+  zl::TempDir dir;
   PtyLine line;
   std::string command = "picocom -b 9600 --noreset --nolock " + line.path();
   if (zephlink) {
@@ -85,7 +86,7 @@ int main() {
         format("picocom %.2f MB/s", picocom / 1e6));
   }
 
-  TempDir dir;
+  zl::TempDir dir;
   PtyLine line;
   line.startReading();
   writeSettings(dir.path(), line.path());

@@ -12,6 +12,7 @@
 #include "support/process.h"
 #include "support/pty_line.h"
 #include "support/pty_terminal.h"
+#include "support/temp_dir.h"
 #include "support/zl_setup.h"
 
 namespace {
@@ -30,7 +31,7 @@ constexpr Program kPrograms[] = {
 };
 
 double startOnce(int program) {
-  TempDir dir;
+  zl::TempDir dir;
   PtyLine line;
   std::vector<std::string> argv;
   if (program == 0) {

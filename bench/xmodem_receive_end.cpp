@@ -14,14 +14,13 @@
 
 #include <atomic>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <mutex>
 #include <random>
 #include <thread>
 
 #include "support/process.h"
 #include "support/pty_line.h"
+#include "support/temp_dir.h"
 #include "support/tmux_pane.h"
 #include "support/zl_setup.h"
 
@@ -102,19 +101,14 @@ class XmodemRelay {
   int inFrame_ = 0;
 };
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
 struct Result {
   Timeline line;
   bool same = false;
 };
 
 Result receive(bool zephlink, const std::string& data) {
-  TempDir dir;
-  std::ofstream(dir.path() + "/source.bin", std::ios::binary) << data;
+  zl::TempDir dir;
+  dir.write("source.bin", data);
   PtyLine senderSide, receiverSide;
   XmodemRelay relay(senderSide, receiverSide);
   std::optional<TmuxPane> pane;
@@ -143,7 +137,7 @@ Result receive(bool zephlink, const std::string& data) {
   if (zephlink) pane->waitFor("Receipt Of File", std::chrono::seconds(30));
   Result result;
   result.line = relay.timeline();
-  std::string got = readFile(dir.path() + "/DATA.BIN");
+  std::string got = dir.read("DATA.BIN");
   result.same = got.size() >= data.size() && got.compare(0, data.size(), data) == 0;
   return result;
 }

@@ -53,7 +53,7 @@ zl_settings() {  # the settings file with "Comm. port" = $1
 zl_wait_for() {  # session text: until the screen shows text
   while ! tmux capture-pane -p -t "$1" 2>/dev/null | grep -q "$2"; do sleep 0.1; done
 }
-zl_run() {  # session dir terminal key spec: start zephlink, give it the transfer
+zl_run() {  # session dir terminal key transfer: start zephlink, give it the transfer
   zl_settings "$3" >"$2/ra-comm.def"
   tmux new-session -d -s "$1" -x 80 -y 25 -c "$2" "$zephlink"
   zl_wait_for "$1" "Proceed"

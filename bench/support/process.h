@@ -42,19 +42,6 @@ pid_t spawnOnTerminal(const std::vector<std::string>& argv, const std::string& t
 // still running (it is then killed and reaped).
 int waitExit(pid_t pid, std::chrono::milliseconds cap);
 
-// A fresh directory under /tmp, removed with everything in it at the end.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
 // The median of `values` (0 when there are none).
 double median(std::vector<double> values);
 

@@ -12,6 +12,7 @@
 #include "support/process.h"
 #include "support/pty_line.h"
 #include "support/pty_terminal.h"
+#include "support/temp_dir.h"
 
 namespace zlbench {
 
@@ -40,7 +41,7 @@ class RemoteScreen {
   std::optional<Clock::time_point> sync(std::chrono::milliseconds cap = std::chrono::minutes(2));
 
  private:
-  TempDir dir_;
+  zl::TempDir dir_;
   PtyLine line_;
   std::optional<PtyTerminal> terminal_;
   std::size_t answers_ = 0;  // where the next answer is looked for
