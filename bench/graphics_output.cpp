@@ -34,7 +34,7 @@
 #include <string>
 #include <thread>
 
-#include "session/settings_file.h"
+#include "session/core/settings_file.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "dialing/strip_text.h"
-#include "session/state.h"
+#include "session/core/state.h"
 
 namespace zl {
 

@@ -4,13 +4,14 @@
 
 #include "console/cp437.h"
 #include "console/keys.h"
-#include "serial/comm_menu.h"
-#include "serial/hangup.h"
-#include "session/command_services.h"
-#include "session/command_summary.h"
-#include "session/session.h"
+#include "session/commands/comm_menu.h"
+#include "session/commands/command_summary.h"
+#include "session/commands/hangup.h"
+#include "session/commands/toggles.h"
+#include "session/core/command_services.h"
+#include "session/core/key_strings.h"
+#include "session/core/session.h"
 #include "session/terminal_loop.h"
-#include "session/toggles.h"
 #include "transfer/transfer_prompt.h"
 
 namespace zl {
@@ -90,19 +91,6 @@ constexpr std::array<KeyCommand, 36> kCommands = {{
 }};
 
 }  // namespace
-
-const std::string* functionKeyString(Session& s, int code) {
-  SessionState& st = s.state;
-  if (code >= scan::kF1 && code <= scan::kF1 + 9) return &st.functionKeys[code - scan::kF1];
-  if (code >= scan::kAltF1 && code <= scan::kAltF1 + 9)
-    return &st.functionKeys[10 + code - scan::kAltF1];
-  if (code >= scan::kShiftF1 && code <= scan::kShiftF1 + 9)
-    return &st.functionKeys[20 + code - scan::kShiftF1];
-  if (code >= scan::kCtrlF1 && code <= scan::kCtrlF1 + 9)
-    return &st.functionKeys[30 + code - scan::kCtrlF1];
-  if (code >= scan::kAlt1 && code <= scan::kAlt1 + 9) return &st.tempAltKeys[code - scan::kAlt1];
-  return nullptr;
-}
 
 Next dispatchExtendedKey(Session& s, const std::string& key) {
   s.state.savedRow = s.con.cursorRow();

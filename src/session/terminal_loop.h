@@ -3,7 +3,7 @@
 // screen. One routine with several entries, driven as a state machine: each
 // entry returns where the loop goes on.
 
-#include "session/loop_entry.h"
+#include "session/core/loop_entry.h"
 
 namespace zl {
 

@@ -2,9 +2,10 @@
 
 #include "console/cp437.h"
 #include "platform/platform_error.h"
-#include "session/command_services.h"
-#include "session/error_handler.h"
-#include "session/session.h"
+#include "session/core/channels.h"
+#include "session/core/command_services.h"
+#include "session/core/error_handler.h"
+#include "session/core/session.h"
 #include "transfer/xmodem_receive.h"
 
 namespace zl {
@@ -51,16 +52,6 @@ Next stopReceive(Session& s) {
   redrawStatusLine(s);
   if (st.messagesOn) s.serial.writeLine(std::string(1, kBell) + "\r" + cp("═══ File Received ═══"));
   return Next::top();
-}
-
-void reopenCapture(Session& s) {
-  s.capture.reset();
-  if (!s.state.captureActive) return;
-  try {
-    s.capture = s.io.files.open(s.state.captureFile, OpenMode::Append);
-  } catch (const PlatformError& e) {
-    resumeInLoop(s, e, Location::Capture);
-  }
 }
 
 }  // namespace zl

@@ -4,7 +4,7 @@
 // and the free space, splits off the transfer options after "=", checks
 // them against the line, opens the file and hands over to the command.
 
-#include "session/loop_entry.h"
+#include "session/core/loop_entry.h"
 
 namespace zl {
 

@@ -6,10 +6,11 @@
 #include "console/keys.h"
 #include "console/number_text.h"
 #include "session/command_dispatch.h"
-#include "session/command_services.h"
-#include "session/error_handler.h"
-#include "session/session.h"
-#include "session/settings.h"
+#include "session/core/channels.h"
+#include "session/core/command_services.h"
+#include "session/core/error_handler.h"
+#include "session/core/session.h"
+#include "session/core/settings.h"
 #include "session/terminal_loop.h"
 #include "transfer/transmit_waits.h"
 #include "transfer/using_format.h"
@@ -38,10 +39,6 @@ std::string withoutLineFeeds(std::string_view text) {
   for (char c : text)
     if (c != '\n') out += c;
   return out;
-}
-
-void openTransmitFile(Session& s) {
-  s.transmitChannel = s.io.files.open(s.state.transmitFile, OpenMode::Read);
 }
 
 std::string readRecord(Session& s, std::uint64_t n) {
@@ -140,7 +137,7 @@ Next startTransmit(Session& s) {
   SessionState& st = s.state;
   std::uint64_t length = 0;
   try {
-    if (!s.transmitChannel) openTransmitFile(s);
+    if (!s.transmitChannel) openTransmitChannel(s);
     length = s.transmitChannel->length();
   } catch (const PlatformError& e) {
     resumeInLoop(s, e, Location::Transmit);
@@ -218,16 +215,6 @@ Next stopTransmit(Session& s) {
   if (s.state.messagesOn)
     s.serial.writeLine("\r" + cp("═══ Transmission Of File  Terminated ═══") + kBell);
   return Next::top();
-}
-
-void restoreChannel3(Session& s) {
-  s.transmitChannel.reset();
-  if (!s.state.transmitActive) return;
-  try {
-    openTransmitFile(s);
-  } catch (const PlatformError& e) {
-    resumeInLoop(s, e, Location::Transmit);
-  }
 }
 
 }  // namespace zl

@@ -2,7 +2,7 @@
 // Transmit a file: plain text, binary or paced, one 128-byte record at a
 // time between passes of the terminal loop; XMODEM hands over to its sender.
 
-#include "session/loop_entry.h"
+#include "session/core/loop_entry.h"
 
 namespace zl {
 
@@ -17,8 +17,5 @@ Next nextRecord(Session& s);
 Next stopTransmit(Session& s);
 // The whole file has gone: its "End Of File" line.
 Next endOfFile(Session& s);
-// Closes channel 3 and, while a transmit is active, opens its file there
-// again (printer copy keeps its own channel).
-void restoreChannel3(Session& s);
 
 }  // namespace zl

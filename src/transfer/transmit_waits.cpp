@@ -1,8 +1,8 @@
 #include "transfer/transmit_waits.h"
 
 #include "console/keys.h"
-#include "session/command_services.h"
-#include "session/session.h"
+#include "session/core/command_services.h"
+#include "session/core/session.h"
 
 namespace zl {
 

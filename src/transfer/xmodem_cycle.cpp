@@ -1,6 +1,6 @@
 #include "transfer/xmodem_cycle.h"
 
-#include "session/session.h"
+#include "session/core/session.h"
 
 namespace zl {
 

@@ -4,10 +4,10 @@
 #include <optional>
 
 #include "console/number_text.h"
-#include "session/command_services.h"
-#include "session/error_handler.h"
-#include "session/session.h"
-#include "session/settings.h"
+#include "session/core/command_services.h"
+#include "session/core/error_handler.h"
+#include "session/core/session.h"
+#include "session/core/settings.h"
 #include "transfer/capture.h"
 #include "transfer/using_format.h"
 #include "transfer/xmodem_cycle.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "session/loop_entry.h"
+#include "session/core/loop_entry.h"
 
 namespace zl {
 

@@ -4,8 +4,8 @@
 
 #include "console/cp437.h"
 #include "console/number_text.h"
-#include "session/error_handler.h"
-#include "session/session.h"
+#include "session/core/error_handler.h"
+#include "session/core/session.h"
 #include "transfer/transmit.h"
 #include "transfer/xmodem_cycle.h"
 #include "transfer/xmodem_frame.h"

@@ -3,7 +3,7 @@
 // transmit start has opened on channel 3. Runs its own loop over the line
 // and ends in endOfFile() or stopTransmit().
 
-#include "session/loop_entry.h"
+#include "session/core/loop_entry.h"
 
 namespace zl {
 

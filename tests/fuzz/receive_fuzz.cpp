@@ -13,7 +13,7 @@
 
 #include "console/console.h"
 #include "platform/dos_file_system.h"
-#include "session/session.h"
+#include "session/core/session.h"
 #include "session/terminal_loop.h"
 #include "support/fake_line.h"
 #include "support/fake_printer.h"

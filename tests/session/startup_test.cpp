@@ -4,8 +4,8 @@
 
 #include "console/cp437.h"
 #include "keys/function_key_file.h"
-#include "session/apply_settings.h"
-#include "session/settings_file.h"
+#include "session/core/apply_settings.h"
+#include "session/core/settings_file.h"
 #include "support/rig.h"
 
 namespace zl::test {
@@ -191,7 +191,10 @@ namespace {
 TEST(Startup, FunctionKeysComeFromTheKeyFile) {
   std::string file = keyHeaderRecord();
   for (int i = 1; i <= 40; ++i) {
-    std::string text = i == 1 ? "ATZ" : i == 40 ? std::string(126, 'k') : i == 21 ? "two\rlines" : "";
+    std::string text = i == 1    ? "ATZ"
+                       : i == 40 ? std::string(126, 'k')
+                       : i == 21 ? "two\rlines"
+                                 : "";
     file += keyRecord(text);
   }
   Rig rig;

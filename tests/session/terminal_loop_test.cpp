@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "console/cp437.h"
-#include "session/apply_settings.h"
+#include "session/core/apply_settings.h"
 #include "support/rig.h"
 
 namespace zl::test {

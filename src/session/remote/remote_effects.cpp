@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "platform/platform_error.h"
-#include "session/command_services.h"
-#include "session/error_handler.h"
+#include "session/core/command_services.h"
+#include "session/core/error_handler.h"
+#include "session/core/session.h"
 #include "session/remote/remote_command.h"
-#include "session/session.h"
 
 namespace zl {
 

@@ -1,0 +1,40 @@
+#pragma once
+// Services that every command shares: the attention signal, the status line
+// on row 25, the end and cancel steps, and the stored-string display.
+
+#include <string>
+#include <string_view>
+
+#include "session/core/loop_entry.h"
+
+namespace zl {
+
+class Session;
+
+// A beep, or with sound off a silent pause of 10 ticks.
+void alert(Session& s);
+// The text on row 25 between the two arrows, in reversed colours.
+void showStatus(Session& s, std::string_view text);
+// Row 25 as it should be after a command: the transfer status while one runs,
+// else the help line or a blank row.
+void redrawStatusLine(Session& s);
+// "<<" statusText ">>" at the cursor in the highlight colour.
+void highlightStatus(Session& s);
+// An empty line, a silent pause of 10 ticks, then the top of the loop.
+Next finishCommand(Session& s);
+// The attention signal, the "Cancelled" banner, then finishCommand().
+Next cancelCommand(Session& s);
+// Writes a stored string so that its control characters can be seen.
+void showStored(Session& s, std::string_view text);
+// Normal colours: fgColour on bgColour.
+void normalColours(Session& s);
+// Reversed colours: bgColour on fgColour.
+void reversedColours(Session& s);
+// Writes `text` in highColour on bgColour, then the normal colours again.
+void writeHighlighted(Session& s, std::string_view text);
+
+// Texts shared by many commands (CP437).
+const std::string& proceedBanner();
+const std::string& cancelledBanner();
+
+}  // namespace zl

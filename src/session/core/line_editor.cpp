@@ -1,0 +1,88 @@
+#include "session/core/line_editor.h"
+
+#include <string_view>
+
+#include "console/keys.h"
+#include "session/core/command_services.h"
+#include "session/core/session.h"
+
+namespace zl {
+
+namespace {
+
+constexpr char kEnter = 13;
+constexpr char kBackspace = 8;
+constexpr char kEsc = 27;
+constexpr std::string_view kEraseLeft = "\x1d \x1d";
+
+// The keys a command prompt takes at once as its whole input.
+std::string_view commandKeys(int mode) {
+  if (mode == kEditDial) return "RFBXMrfbxm";
+  if (mode == kEditRevise) return "M+-CXmcx";
+  return {};
+}
+
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+void echo(Session& s, char c) {
+  unsigned char u = static_cast<unsigned char>(c);
+  if (u > 31 || c == kEsc)
+    s.con.writeText(std::string_view(&c, 1));
+  else
+    writeHighlighted(s, std::string(1, static_cast<char>(u + 64)));
+}
+
+}  // namespace
+
+std::string editLine(Session& s, int maxLen, int mode, std::string initial) {
+  const std::size_t limit = maxLen == 0 ? 255 : static_cast<std::size_t>(maxLen);
+  std::string& line = s.state.inputLine;
+  line = std::move(initial);
+  // The command keys apply until a digit is typed, and again once
+  // backspacing has emptied the line.
+  bool commandMode = mode != kEditPlain && line.empty();
+  for (;;) {
+    Key key = s.con.waitKey();
+    char c = key[0];
+    if (key.size() == 1 && c == kEnter) return line;
+    if (commandMode && !(key.size() == 1 && c == kBackspace)) {
+      if (key.size() == 1 && commandKeys(mode).find(c) != std::string_view::npos) {
+        line = key;
+        return line;
+      }
+      bool sign = mode == kEditDial && (c == '+' || c == '-');
+      if (key.size() != 1 || !(isDigit(c) || sign)) {
+        s.con.beep();
+        continue;
+      }
+      if (isDigit(c)) commandMode = false;
+    }
+    if (key.size() == 1 && c == kBackspace) {
+      if (line.empty()) {
+        s.con.beep();
+        continue;
+      }
+      s.con.writeText(kEraseLeft);
+      line.pop_back();
+      if (line.empty() && mode != kEditPlain) commandMode = true;
+      continue;
+    }
+    if (line.size() >= limit) {
+      s.con.beep();
+      continue;
+    }
+    if (isExtended(key)) {
+      if (scanOf(key) != scan::kCtrl2) {
+        s.con.beep();
+        continue;
+      }
+      c = 0;
+    }
+    echo(s, c);
+    line += std::string(1, c) == s.derived.crSubstChar ? '\r' : c;
+  }
+}
+
+}  // namespace zl
