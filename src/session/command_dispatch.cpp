@@ -11,7 +11,6 @@
 #include "session/core/command_services.h"
 #include "session/core/key_strings.h"
 #include "session/core/session.h"
-#include "session/terminal_loop.h"
 #include "transfer/transfer_prompt.h"
 
 namespace zl {
@@ -25,14 +24,14 @@ Next notBuiltYet(Session&) {
   return Next::top();
 }
 
-Next cursorLeft(Session& s) {
-  return typeText(s, "\x1d");
+Next cursorLeft(Session&) {
+  return Next::typeText("\x1d");
 }
-Next cursorRight(Session& s) {
-  return typeText(s, "\x1c");
+Next cursorRight(Session&) {
+  return Next::typeText("\x1c");
 }
-Next deleteKey(Session& s) {
-  return handleKey(s, "\x7f");
+Next deleteKey(Session&) {
+  return Next::handleKey("\x7f");
 }
 
 Next redial(Session& s) {
@@ -100,7 +99,7 @@ Next dispatchExtendedKey(Session& s, const std::string& key) {
   for (const KeyCommand& c : kCommands)
     if (c.scan == code) return c.run(s);
   const std::string* text = functionKeyString(s, code);
-  if (text && !text->empty()) return typeText(s, *text + "\r");
+  if (text && !text->empty()) return Next::typeText(*text + "\r");
   return Next::top();
 }
 

@@ -2,6 +2,7 @@
 
 #include "console/cp437.h"
 #include "session/command_dispatch.h"
+#include "session/commands/comm_menu.h"
 #include "session/core/error_handler.h"
 #include "session/core/printer_echo.h"
 #include "session/core/seconds_clock.h"
@@ -43,9 +44,8 @@ void writeCapture(Session& s, char c) {
 
 // What follows a received character.
 enum class AfterChar {
-  KeyCheck,      // a key is looked at before the next character
-  NextChar,      // straight on to the next character (line feed, backspace)
-  SkipKeyCheck,  // the temporary Alt key editor reads the keys itself
+  KeyCheck,  // a key is looked at before the next character
+  NextChar,  // straight on to the next character (line feed, backspace)
 };
 
 // One received character: the bytes that belong to an ESC Y or a remote
@@ -73,7 +73,7 @@ AfterChar receiveOne(Session& s, RemoteParser& remote, double now) {
   }
   if (c != kEnq) s.con.writeText(std::string_view(&c, 1));
   if (st.printerOn) printerEcho(s, std::string_view(&c, 1));
-  return st.altEditActive ? AfterChar::SkipKeyCheck : AfterChar::KeyCheck;
+  return AfterChar::KeyCheck;
 }
 
 // The end of a burst: more of it while a backlog waits, else XON when XOFF
@@ -94,14 +94,17 @@ Next step(Session& s, RemoteParser& remote, const Next& next) {
     case Entry::HandleKey:
       return handleKey(s, next.key);
     case Entry::TypeText:
-      return typeText(s, next.key);
+      return typeText(s, next.text);
     case Entry::ReceiveBurst:
       return receiveBurst(s, remote);
-    case Entry::KeyDuringReceive:
-      return keyDuringReceive(s);
-    default:
-      return next;
+    case Entry::LineParameters:
+      return commParamsFromPrompt(s);
+    case Entry::StartupSettings:
+    case Entry::StartupKeys:
+    case Entry::Exit:
+      break;
   }
+  return next;
 }
 
 bool leavesLoop(Entry e) {
@@ -128,12 +131,15 @@ Next loopTop(Session& s) {
   if (s.state.transmitActive) {
     // An XMODEM send runs its own loop: finding it here means a failure
     // sent it back, and it is cancelled.
-    if (s.state.transmitKind == "X") return cancelByTransmitter(s);
+    if (s.state.transmitKind == "X") {
+      cancelByTransmitter(s);
+      return stopTransmit(s);
+    }
     return nextRecord(s);
   }
   s.con.setCursor({}, {}, true);
   Key key = s.con.readKey();
-  if (!key.empty()) return handleKey(s, key);
+  if (!key.empty()) return Next::handleKey(key);
   if (s.serial.hasInput()) return Next::receive();
   s.io.waiter.waitInput(std::nullopt, kAnyInput);
   return Next::top();
@@ -189,24 +195,13 @@ Next receiveBurst(Session& s, RemoteParser& remote) {
       s.state.xoffSent = true;
       s.serial.write(std::string(1, kXoff));
     }
-    AfterChar after = AfterChar::KeyCheck;
-    while (s.serial.hasInput()) {
-      after = receiveOne(s, remote, now);
-      if (after != AfterChar::NextChar) break;
-    }
-    if (after != AfterChar::SkipKeyCheck) {
-      Key key = s.con.readKey();
-      if (!key.empty()) return handleKey(s, key);
-    }
+    while (s.serial.hasInput())
+      if (receiveOne(s, remote, now) != AfterChar::NextChar) break;
+    Key key = s.con.readKey();
+    if (!key.empty()) return Next::handleKey(key);
     Next next = endOfBurst(s);
     if (next.entry != Entry::ReceiveBurst) return next;
   }
-}
-
-Next keyDuringReceive(Session& s) {
-  Key key = s.con.readKey();
-  if (!key.empty()) return handleKey(s, key);
-  return endOfBurst(s);
 }
 
 }  // namespace zl

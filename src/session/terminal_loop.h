@@ -20,6 +20,5 @@ Next loopTop(Session& s);
 Next handleKey(Session& s, const std::string& key);
 Next typeText(Session& s, const std::string& text);
 Next receiveBurst(Session& s, RemoteParser& remote);
-Next keyDuringReceive(Session& s);
 
 }  // namespace zl

@@ -36,8 +36,9 @@ Next startReceive(Session& s) {
   st.statusText = st.captureStatus;
   showStatus(s, st.statusText);
   st.captureActive = true;
-  if (xmodem) return xmodemReceive(s);
-  return Next::receive();
+  if (!xmodem) return Next::receive();
+  xmodemReceive(s);
+  return stopReceive(s);
 }
 
 Next stopReceive(Session& s) {

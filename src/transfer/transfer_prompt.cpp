@@ -7,7 +7,6 @@
 #include "console/cp437.h"
 #include "console/keys.h"
 #include "console/number_text.h"
-#include "session/commands/comm_menu.h"
 #include "session/core/channels.h"
 #include "session/core/command_services.h"
 #include "session/core/error_handler.h"
@@ -104,7 +103,7 @@ std::optional<Next> applyOptions(Session& s, const std::string& options) {
   if ((st.transmitKind == "B" || xmodem) && st.comm.dataBits != "8") {
     s.con.beep();
     s.con.writeLine("*** You must communicate at 8 DATA BITS for binary or XMODEM ***");
-    return commParamsFromPrompt(s);
+    return Next::lineParameters();
   }
   if (xmodem && st.stripCount != 0) {
     s.con.beep();

@@ -15,7 +15,8 @@ class Session;
 using HandOver = Next (*)(Session&);
 
 // The prompt of the command whose key is in scanCode. Ends in `handOver`,
-// in the line parameters menu, or cancelled in the terminal loop.
+// in the line parameters menu (Next::lineParameters()), or cancelled in the
+// terminal loop.
 Next askFileSpec(Session& s, HandOver handOver);
 
 // PgDn: receive a file, or end the receive in progress.

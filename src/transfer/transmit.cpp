@@ -5,13 +5,11 @@
 #include "console/cp437.h"
 #include "console/keys.h"
 #include "console/number_text.h"
-#include "session/command_dispatch.h"
 #include "session/core/channels.h"
 #include "session/core/command_services.h"
 #include "session/core/error_handler.h"
 #include "session/core/session.h"
 #include "session/core/settings.h"
-#include "session/terminal_loop.h"
 #include "transfer/transmit_waits.h"
 #include "transfer/using_format.h"
 #include "transfer/xmodem_send.h"
@@ -159,7 +157,7 @@ Next startTransmit(Session& s) {
   if (st.messagesOn) s.serial.writeLine("\r" + cp("0 '═══ Start Of File ═══") + kBell);
   st.transmitActive = true;
   st.fileLength = length;
-  if (st.transmitKind == "X") return xmodemSend(s);
+  if (st.transmitKind == "X") return xmodemSend(s) ? endOfFile(s) : stopTransmit(s);
   if (st.transmitKind == "B") s.con.writeLine("(sending file as binary...)");
   st.bytesPerMinute = textValue(st.comm.baud) * 6;
   st.recordNumber = 0;
@@ -178,10 +176,10 @@ Next nextRecord(Session& s) {
     case Outcome::EndOfFile:
       return endOfFile(s);
     case Outcome::Key:
-      return handleKey(s, s.state.key);
+      return Next::handleKey(s.state.key);
     case Outcome::CommandKey:
       if (s.state.key == "\x1b") return stopTransmit(s);
-      return dispatchExtendedKey(s, s.state.key);
+      return Next::handleKey(s.state.key);
   }
   return Next::top();
 }

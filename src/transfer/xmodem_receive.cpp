@@ -8,7 +8,6 @@
 #include "session/core/error_handler.h"
 #include "session/core/session.h"
 #include "session/core/settings.h"
-#include "transfer/capture.h"
 #include "transfer/using_format.h"
 #include "transfer/xmodem_cycle.h"
 #include "transfer/xmodem_frame.h"
@@ -42,12 +41,11 @@ void changeWaitLimit(Session& s) {
 class Receiver {
  public:
   explicit Receiver(Session& s) : s_(s), st_(s.state) {}
-  Next run();
+  void run();
 
  private:
   enum class Step { Holding, StartWait, Collect, Judge, NextFrame, Cancel };
-  // Each step gives the next one, or nothing once the receive has ended
-  // (next_ then says where the terminal loop goes on).
+  // Each step gives the next one, or nothing once the receive has ended.
   using After = std::optional<Step>;
   After step(Step at);
   After holding();
@@ -57,7 +55,6 @@ class Receiver {
   After error(std::string_view what);
   After nextFrame();
   After goodBlock(const std::string& data);
-  After finish(Next next);
   void showStatistics();
   // ACK and NAK go out on a quiet line: what is left of a bad frame must not
   // be taken for the start of the next one.
@@ -66,10 +63,9 @@ class Receiver {
   Session& s_;
   SessionState& st_;
   std::string r_;
-  Next next_;
 };
 
-Next Receiver::run() {
+void Receiver::run() {
   st_.skipMax = true;
   s_.con.writeLine();
   st_.frame.clear();
@@ -91,7 +87,6 @@ Next Receiver::run() {
       }
     }
   }
-  return next_;
 }
 
 Receiver::After Receiver::step(Step at) {
@@ -111,14 +106,9 @@ Receiver::After Receiver::step(Step at) {
       s_.con.writeLine("***Cancelled by Receiver");
       s_.serial.write(std::string(1, kCan));
       s_.serial.drain();
-      return finish(stopReceive(s_));
+      return std::nullopt;
   }
   return Step::Cancel;
-}
-
-Receiver::After Receiver::finish(Next next) {
-  next_ = next;
-  return std::nullopt;
 }
 
 void Receiver::answer(char signal) {
@@ -177,11 +167,11 @@ Receiver::After Receiver::judge() {
     case FrameVerdict::kEndOfFile:
       s_.con.writeLine("***End of File - verified");
       answer(kAck);
-      return finish(stopReceive(s_));
+      return std::nullopt;
     case FrameVerdict::kCancelled:
       s_.con.writeLine("***Cancelled by Transmitter");
       st_.key.clear();
-      return finish(stopReceive(s_));
+      return std::nullopt;
     case FrameVerdict::kEmpty:
       s_.con.writeLine("***Timeout");
       answer(kNak);
@@ -272,8 +262,8 @@ std::string waitForData(Session& s) {
   }
 }
 
-Next xmodemReceive(Session& s) {
-  return Receiver(s).run();
+void xmodemReceive(Session& s) {
+  Receiver(s).run();
 }
 
 }  // namespace zl

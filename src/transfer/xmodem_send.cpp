@@ -6,7 +6,6 @@
 #include "console/number_text.h"
 #include "session/core/error_handler.h"
 #include "session/core/session.h"
-#include "transfer/transmit.h"
 #include "transfer/xmodem_cycle.h"
 #include "transfer/xmodem_frame.h"
 
@@ -16,18 +15,19 @@ namespace {
 
 constexpr int kMaxRetries = 22;
 
-Next cancelByReceiver(Session& s) {
+void cancelByReceiver(Session& s) {
   s.state.key.clear();
   s.con.writeLine();
   s.con.writeLine(cp("═══ Cancelled by Receiver"));
   s.transmitChannel.reset();
-  return stopTransmit(s);
 }
 
 class Sender {
  public:
   explicit Sender(Session& s) : s_(s), st_(s.state) {}
-  Next run();
+  // Whether the receiver verified the whole file; false when either side
+  // cancelled.
+  bool run();
 
  private:
   enum class Step {
@@ -41,8 +41,8 @@ class Sender {
     EndMarkerAgain,
     Repeat
   };
-  // Each step gives the next one, or nothing once the send has ended (next_
-  // then says where the terminal loop goes on).
+  // Each step gives the next one, or nothing once the send has ended
+  // (verified_ then says how).
   using After = std::optional<Step>;
   After step(Step at);
   After startWait();
@@ -50,17 +50,18 @@ class Sender {
   After replyWait(bool restart);
   After endMarker(Step then);
   After repeat();
-  After finish(Next next);
+  After verified();
+  After cancelled(void (*cancel)(Session&));
   void buildFrame();
 
   Session& s_;
   SessionState& st_;
   // The characters last read: a silent cycle answers as they did.
   std::string r_;
-  Next next_;
+  bool verified_ = false;
 };
 
-Next Sender::run() {
+bool Sender::run() {
   After at = Step::Setup;
   while (at) {
     try {
@@ -70,7 +71,7 @@ Next Sender::run() {
       at = Step::StartWait;
     }
   }
-  return next_;
+  return verified_;
 }
 
 Sender::After Sender::step(Step at) {
@@ -109,8 +110,14 @@ Sender::After Sender::step(Step at) {
   return std::nullopt;
 }
 
-Sender::After Sender::finish(Next next) {
-  next_ = next;
+Sender::After Sender::verified() {
+  s_.transmitChannel.reset();
+  verified_ = true;
+  return std::nullopt;
+}
+
+Sender::After Sender::cancelled(void (*cancel)(Session&)) {
+  cancel(s_);
   return std::nullopt;
 }
 
@@ -129,13 +136,13 @@ Sender::After Sender::startWait() {
     if (s_.serial.hasInput()) {
       r_ = s_.serial.read(1);
       checkEsc(s_);
-      if (st_.commandKeyPending) return finish(cancelByTransmitter(s_));
+      if (st_.commandKeyPending) return cancelled(cancelByTransmitter);
       if (r_[0] == kNak) return Step::Send;
-      if (r_[0] == kCan) return finish(cancelByReceiver(s_));
+      if (r_[0] == kCan) return cancelled(cancelByReceiver);
       continue;
     }
     checkEsc(s_);
-    if (st_.commandKeyPending) return finish(cancelByTransmitter(s_));
+    if (st_.commandKeyPending) return cancelled(cancelByTransmitter);
     if (cycleOver(s_))
       nextCycle(s_);
     else
@@ -168,21 +175,20 @@ Sender::After Sender::replyWait(bool restart) {
         s_.con.writeLine("- verified ");
         if (!st_.lastBlockSent) return Step::Send;
         if (!st_.endMarkerSent) return Step::EndMarker;
-        s_.transmitChannel.reset();
-        return finish(endOfFile(s_));
+        return verified();
       }
       if (r_ == std::string(1, kNak)) {
-        if (++st_.retryCount > kMaxRetries) return finish(cancelByTransmitter(s_));
+        if (++st_.retryCount > kMaxRetries) return cancelled(cancelByTransmitter);
         return st_.endMarkerSent ? Step::EndMarker : Step::Repeat;
       }
-      if (r_ == std::string(1, kCan)) return finish(cancelByReceiver(s_));
+      if (r_ == std::string(1, kCan)) return cancelled(cancelByReceiver);
       continue;
     }
     checkEsc(s_);
-    if (st_.commandKeyPending) return finish(cancelByTransmitter(s_));
+    if (st_.commandKeyPending) return cancelled(cancelByTransmitter);
     if (cycleOver(s_)) {
       nextCycle(s_);
-      if (st_.commandKeyPending) return finish(cancelByTransmitter(s_));
+      if (st_.commandKeyPending) return cancelled(cancelByTransmitter);
       // An end marker that goes unanswered is sent again within the same
       // count of cycles, so that a receiver that has gone is given up.
       return st_.endMarkerSent ? Step::EndMarkerAgain : Step::Repeat;
@@ -199,7 +205,7 @@ Sender::After Sender::endMarker(Step then) {
 }
 
 Sender::After Sender::repeat() {
-  if (++st_.retryCount > kMaxRetries) return finish(cancelByTransmitter(s_));
+  if (++st_.retryCount > kMaxRetries) return cancelled(cancelByTransmitter);
   s_.con.writeLine();
   if (r_ == std::string(1, kNak)) {
     s_.con.writeText("**NAK Rcvd: Resndg Blk..");
@@ -212,18 +218,17 @@ Sender::After Sender::repeat() {
 
 }  // namespace
 
-Next xmodemSend(Session& s) {
+bool xmodemSend(Session& s) {
   return Sender(s).run();
 }
 
-Next cancelByTransmitter(Session& s) {
+void cancelByTransmitter(Session& s) {
   s.state.commandKeyPending = false;
   s.state.key.clear();
   s.con.writeLine();
   s.con.writeLine(cp("═══ Cancelled by Transmitter"));
   s.transmitChannel.reset();
   s.serial.write(std::string(1, kCan));
-  return stopTransmit(s);
 }
 
 }  // namespace zl
