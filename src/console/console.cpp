@@ -184,7 +184,7 @@ std::string Console::readLineRaw() {
   for (;;) {
     Key k = waitKey();
     if (isExtended(k)) continue;
-    unsigned char c = static_cast<unsigned char>(k[0]);
+    unsigned char c = static_cast<unsigned char>(k.character());
     if (c == 13) {
       writeText("\r");
       return line;

@@ -167,11 +167,16 @@ std::size_t utf8Length(unsigned char lead) {
 // The second byte of a UTF-8 character after `lead`, by the ranges of RFC 3629.
 bool validSecondByte(unsigned char lead, unsigned char second) {
   switch (lead) {
-    case 0xE0: return second >= 0xA0;
-    case 0xED: return second <= 0x9F;
-    case 0xF0: return second >= 0x90;
-    case 0xF4: return second <= 0x8F;
-    default: return true;
+    case 0xE0:
+      return second >= 0xA0;
+    case 0xED:
+      return second <= 0x9F;
+    case 0xF0:
+      return second >= 0x90;
+    case 0xF4:
+      return second <= 0x8F;
+    default:
+      return true;
   }
 }
 
@@ -251,7 +256,7 @@ void KeyboardDecoder::continueUtf8(unsigned char b, Duration now) {
   if (pending_.size() < utf8Length(static_cast<unsigned char>(pending_[0]))) return;
   std::string code = cp(pending_);
   pending_.clear();
-  if (code != "?") keys_.push_back(code);  // no CP437 glyph: dropped
+  if (code != "?") keys_.push_back(Key(code[0]));  // no CP437 glyph: dropped
 }
 
 void KeyboardDecoder::continueEscape(unsigned char b, Duration now) {
@@ -356,7 +361,7 @@ void KeyboardDecoder::finishSs3(std::string_view params, char final) {
 }
 
 void KeyboardDecoder::pushChar(unsigned char c) {
-  keys_.push_back(Key(1, static_cast<char>(c)));
+  keys_.push_back(Key(static_cast<char>(c)));
 }
 
 void KeyboardDecoder::pushScan(int scanCode) {

@@ -31,7 +31,7 @@ Next cursorRight(Session&) {
   return Next::typeText("\x1c");
 }
 Next deleteKey(Session&) {
-  return Next::handleKey("\x7f");
+  return Next::handleKey('\x7f');
 }
 
 Next redial(Session& s) {
@@ -91,10 +91,10 @@ constexpr std::array<KeyCommand, 36> kCommands = {{
 
 }  // namespace
 
-Next dispatchExtendedKey(Session& s, const std::string& key) {
+Next dispatchExtendedKey(Session& s, const Key& key) {
   s.state.savedRow = s.con.cursorRow();
   s.state.savedCol = s.con.cursorColumn();
-  int code = static_cast<std::uint8_t>(key[1]);
+  int code = scanOf(key);
   s.state.scanCode = code;
   for (const KeyCommand& c : kCommands)
     if (c.scan == code) return c.run(s);

@@ -145,24 +145,23 @@ Next loopTop(Session& s) {
   return Next::top();
 }
 
-Next handleKey(Session& s, const std::string& key) {
+Next handleKey(Session& s, const Key& key) {
   SessionState& st = s.state;
-  st.key = key;
-  if (key.size() > 1) return dispatchExtendedKey(s, key);
-  if (key == "\x1b") {
+  if (isExtended(key)) return dispatchExtendedKey(s, key);
+  if (key == '\x1b') {
     if (st.captureActive) return stopReceive(s);
     if (st.transmitActive) return stopTransmit(s);
   }
-  if (key == "\b") {
+  if (key == '\b') {
     --st.lineColumn;
     if (st.echoOn) {
       s.con.writeText(kEraseLeft);
       if (st.printerOn) printerEcho(s, "\b");
     }
-    s.serial.write(key);
+    s.serial.write(key.text());
     return afterKey(s);
   }
-  return typeText(s, key);
+  return typeText(s, key.text());
 }
 
 Next typeText(Session& s, const std::string& text) {

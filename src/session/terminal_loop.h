@@ -17,7 +17,7 @@ class RemoteParser;
 Next runTerminalLoop(Session& s, Next start);
 
 Next loopTop(Session& s);
-Next handleKey(Session& s, const std::string& key);
+Next handleKey(Session& s, const Key& key);
 Next typeText(Session& s, const std::string& text);
 Next receiveBurst(Session& s, RemoteParser& remote);
 

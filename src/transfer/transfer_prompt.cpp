@@ -53,17 +53,17 @@ std::string* lastSpec(Session& s) {
 std::optional<std::string> firstKey(Session& s) {
   for (;;) {
     Key key = s.con.waitKey();
-    if (key == "\r" || key == "\b") return std::nullopt;
+    if (key == '\r' || key == '\b') return std::nullopt;
     if (isExtended(key)) {
       if (const std::string* text = functionKeyString(s, scanOf(key))) return *text;
       s.con.beep();
       continue;
     }
-    if (key == " ") {
+    if (key == ' ') {
       std::string* last = lastSpec(s);
       return last ? *last : s.state.fileSpec;
     }
-    return key;
+    return key.text();
   }
 }
 

@@ -125,7 +125,7 @@ Outcome sendRecords(Session& s) {
     saveCursor(s);
     flowCheck(s);
     st.key = s.con.readKey();
-    if (st.key.size() == 1) return Outcome::Key;
+    if (st.key.isCharacter()) return Outcome::Key;
   }
 }
 
@@ -178,7 +178,7 @@ Next nextRecord(Session& s) {
     case Outcome::Key:
       return Next::handleKey(s.state.key);
     case Outcome::CommandKey:
-      if (s.state.key == "\x1b") return stopTransmit(s);
+      if (s.state.key == '\x1b') return stopTransmit(s);
       return Next::handleKey(s.state.key);
   }
   return Next::top();

@@ -48,7 +48,7 @@ void flowCheck(Session& s) {
 
 bool keyCheck(Session& s) {
   const Key& key = s.state.key;
-  if (key == "\x1b" || isExtended(key)) {
+  if (key == '\x1b' || isExtended(key)) {
     s.state.commandKeyPending = true;
     return true;
   }
@@ -71,7 +71,7 @@ bool pacingWait(Session& s) {
     st.key = s.con.readKey();
     bool found =
         collected.size() <= kLongestSearched && collected.find(st.pacingText) != std::string::npos;
-    if (found || st.key == " ") return false;
+    if (found || st.key == ' ') return false;
     if (keyCheck(s)) return true;
     if (nothingCame && st.key.empty()) s.io.waiter.waitInput(std::nullopt, kAnyInput);
   }

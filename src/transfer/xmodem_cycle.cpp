@@ -18,9 +18,9 @@ int secondsInHour(Session& s) {
 
 void checkEsc(Session& s) {
   s.state.key = s.con.readKey();
-  if (s.state.key == "\x1b") {
+  if (s.state.key == '\x1b') {
     s.state.commandKeyPending = true;
-    s.state.key.clear();
+    s.state.key = {};
   }
 }
 

@@ -28,14 +28,14 @@ void changeWaitLimit(Session& s) {
   s.con.writeText("(02-70)?  ");
   s.con.writeText(kEraseLeft);
   s.con.writeText(kEraseLeft);
-  std::string digits = s.con.waitKey().substr(0, 1);
-  digits += s.con.waitKey().substr(0, 1);
+  std::string digits(1, s.con.waitKey().character());
+  digits += s.con.waitKey().character();
   st.skipMax = true;
   double v = textValue(digits);
   if (v >= 2 && v <= 70) st.rxTimeoutTicks = v * kXmodemTicksPerSecond;
   normalColours(s);
   s.con.setCursor(row, col, false);
-  st.key.clear();
+  st.key = {};
 }
 
 class Receiver {
@@ -102,7 +102,7 @@ Receiver::After Receiver::step(Step at) {
     case Step::NextFrame:
       return nextFrame();
     case Step::Cancel:
-      st_.key.clear();
+      st_.key = {};
       s_.con.writeLine("***Cancelled by Receiver");
       s_.serial.write(std::string(1, kCan));
       s_.serial.drain();
@@ -170,7 +170,7 @@ Receiver::After Receiver::judge() {
       return std::nullopt;
     case FrameVerdict::kCancelled:
       s_.con.writeLine("***Cancelled by Transmitter");
-      st_.key.clear();
+      st_.key = {};
       return std::nullopt;
     case FrameVerdict::kEmpty:
       s_.con.writeLine("***Timeout");
@@ -258,7 +258,7 @@ std::string waitForData(Session& s) {
       if (n > st.rxTimeoutTicks) return {};
     }
     Key key = s.con.readKey();
-    if (key == "\t") changeWaitLimit(s);
+    if (key == '\t') changeWaitLimit(s);
   }
 }
 

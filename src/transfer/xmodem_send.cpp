@@ -16,7 +16,7 @@ namespace {
 constexpr int kMaxRetries = 22;
 
 void cancelByReceiver(Session& s) {
-  s.state.key.clear();
+  s.state.key = {};
   s.con.writeLine();
   s.con.writeLine(cp("═══ Cancelled by Receiver"));
   s.transmitChannel.reset();
@@ -224,7 +224,7 @@ bool xmodemSend(Session& s) {
 
 void cancelByTransmitter(Session& s) {
   s.state.commandKeyPending = false;
-  s.state.key.clear();
+  s.state.key = {};
   s.con.writeLine();
   s.con.writeLine(cp("═══ Cancelled by Transmitter"));
   s.transmitChannel.reset();

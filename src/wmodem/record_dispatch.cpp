@@ -101,7 +101,7 @@ char directionFor(const FileInfoRecord& record) {
 WmodemStep stepForKey(const Key& key) {
   if (key.empty()) return WmodemStep::kGoOn;
   // An extended key counts as its scan code.
-  const char polled = isExtended(key) ? key[1] : key[0];
+  const int polled = isExtended(key) ? scanOf(key) : static_cast<std::uint8_t>(key.character());
   if (polled == 27) return WmodemStep::kEscCancel;
   if (polled == scan::kEnd) return WmodemStep::kEndCancel;
   return WmodemStep::kGoOn;

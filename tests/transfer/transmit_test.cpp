@@ -157,7 +157,7 @@ TEST_F(Transmit, PromptSplitOverTwoArrivalsOrInALongBurstIsNotFound) {
 
 TEST_F(Transmit, EscDuringAPacingWaitStops) {
   begin("l1\r\nl2\r\n" + std::string(200, '-'), "=P:");
-  rig.key("\x1b");
+  rig.key('\x1b');
   rig.run();
   EXPECT_EQ(rig.wire.takeSent(), "l1 \r");
   EXPECT_TRUE(endedWith(kStopped));

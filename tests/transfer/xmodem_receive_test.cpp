@@ -224,7 +224,7 @@ TEST_F(XmodemReceive, EscIsTakenAtTheChecksBetweenWaits) {
   send("banner");
   // During the cycle wait nothing reads the key; the wait that follows
   // finds text waiting and returns at once, so the check after it sees Esc.
-  rig.key("\x1b");
+  rig.key('\x1b');
   rig.receive("more");
   rig.runFor(10.5);
   EXPECT_TRUE(shows("***Cancelled by Receiver"));
@@ -235,7 +235,7 @@ TEST_F(XmodemReceive, EscIsTakenAtTheChecksBetweenWaits) {
 TEST_F(XmodemReceive, KeysDuringAWaitAreLost) {
   begin();
   send(frame(1, 'a'));
-  rig.key("\x1b");
+  rig.key('\x1b');
   rig.runFor(1);  // waitForData reads and drops it
   EXPECT_EQ(send(frame(2, 'b')), kAckS);
   EXPECT_FALSE(shows("***Cancelled by Receiver"));
@@ -244,7 +244,7 @@ TEST_F(XmodemReceive, KeysDuringAWaitAreLost) {
 TEST_F(XmodemReceive, TabChangesTheWaitLimit) {
   begin();
   send(frame(1, 'a'));
-  rig.key("\t");
+  rig.key('\t');
   rig.type("30");
   rig.runFor(0.1);
   EXPECT_EQ(rig.session.state.rxTimeoutTicks, 555);
@@ -255,7 +255,7 @@ TEST_F(XmodemReceive, TabChangesTheWaitLimit) {
   // The first block after the change does not set the maximum.
   EXPECT_EQ(statusAt(48, 9), "Max= 0.00");
   // Out of range: the limit stays.
-  rig.key("\t");
+  rig.key('\t');
   rig.type("99");
   rig.runFor(0.1);
   EXPECT_EQ(rig.session.state.rxTimeoutTicks, 555);

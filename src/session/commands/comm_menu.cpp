@@ -44,14 +44,14 @@ Next menuBody(Session& s) {
   con.writeText("Choose: ");
   for (;;) {
     Key key = toUpper(con.waitKey());
-    if (key == "X") {
-      con.writeText(key);
+    if (key == 'X') {
+      con.writeText(key.text());
       con.writeLine();
       con.writeLine("(present parameters still in effect)");
       break;
     }
-    if (key == "F") {
-      con.writeText(key);
+    if (key == 'F') {
+      con.writeText(key.text());
       useDefaults(s);
       reopenPort(s, s.state.portOpenString);
       con.writeLine();
@@ -59,7 +59,7 @@ Next menuBody(Session& s) {
       showCommSettings(s);
       break;
     }
-    int choice = key.size() == 1 ? textInt(key) : 0;
+    int choice = key.isCharacter() ? textInt(key.text()) : 0;
     if (choice < 1 || choice > 8) {
       con.beep();
       continue;

@@ -144,7 +144,7 @@ Next exitCommand(Session& s) {
   s.con.writeLine("WARNING!  If you proceed you will terminate the program.");
   s.con.writeText("Do you want to do this (y/n)?");
   Key key = toUpper(s.con.waitKey());
-  if (key == "Y") {
+  if (key == 'Y') {
     s.con.writeLine();
     s.con.writeLine();
     s.con.writeText("Returning to DOS ...");

@@ -45,21 +45,21 @@ std::string editLine(Session& s, int maxLen, int mode, std::string initial) {
   bool commandMode = mode != kEditPlain && line.empty();
   for (;;) {
     Key key = s.con.waitKey();
-    char c = key[0];
-    if (key.size() == 1 && c == kEnter) return line;
-    if (commandMode && !(key.size() == 1 && c == kBackspace)) {
-      if (key.size() == 1 && commandKeys(mode).find(c) != std::string_view::npos) {
-        line = key;
+    char c = key.character();
+    if (key == kEnter) return line;
+    if (commandMode && key != kBackspace) {
+      if (key.isCharacter() && commandKeys(mode).find(c) != std::string_view::npos) {
+        line = key.text();
         return line;
       }
       bool sign = mode == kEditDial && (c == '+' || c == '-');
-      if (key.size() != 1 || !(isDigit(c) || sign)) {
+      if (!key.isCharacter() || !(isDigit(c) || sign)) {
         s.con.beep();
         continue;
       }
       if (isDigit(c)) commandMode = false;
     }
-    if (key.size() == 1 && c == kBackspace) {
+    if (key == kBackspace) {
       if (line.empty()) {
         s.con.beep();
         continue;
@@ -73,12 +73,11 @@ std::string editLine(Session& s, int maxLen, int mode, std::string initial) {
       s.con.beep();
       continue;
     }
-    if (isExtended(key)) {
-      if (scanOf(key) != scan::kCtrl2) {
-        s.con.beep();
-        continue;
-      }
-      c = 0;
+    // Ctrl-2 types a NUL, the character of every extended key; the others
+    // are refused.
+    if (isExtended(key) && scanOf(key) != scan::kCtrl2) {
+      s.con.beep();
+      continue;
     }
     echo(s, c);
     line += std::string(1, c) == s.derived.crSubstChar ? '\r' : c;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "console/keys.h"
 #include "platform/clock.h"
 
 namespace zl {
@@ -77,7 +78,7 @@ struct SessionState {
   int ansiBlink = 0;
 
   // Keys and commands.
-  std::string key;
+  Key key;
   int scanCode = 0;
   std::string statusText;
   int savedRow = 1;

@@ -66,7 +66,7 @@ TEST_P(LineEditor, Edits) {
     if (c.keys[i] == '\0') {
       rig.press(static_cast<std::uint8_t>(c.keys[++i]));
     } else {
-      rig.key(Key(1, c.keys[i]));
+      rig.key(c.keys[i]);
     }
   }
   rig.session.con.setCursor(5, 1);
