@@ -131,7 +131,7 @@ Next loopTop(Session& s) {
   if (s.state.transmitActive) {
     // An XMODEM send runs its own loop: finding it here means a failure
     // sent it back, and it is cancelled.
-    if (s.state.transmitKind == "X") {
+    if (s.state.transmitKind == TransmitKind::Xmodem) {
       cancelByTransmitter(s);
       return stopTransmit(s);
     }

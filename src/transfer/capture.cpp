@@ -16,7 +16,7 @@ constexpr char kBell = 7;
 
 Next startReceive(Session& s) {
   SessionState& st = s.state;
-  bool xmodem = st.receiveKind == "X";
+  bool xmodem = st.receiveKind == ReceiveKind::Xmodem;
   if (xmodem) {
     // A file of 128-byte records, replacing any file of that name.
     s.capture.reset();
@@ -44,7 +44,7 @@ Next startReceive(Session& s) {
 Next stopReceive(Session& s) {
   SessionState& st = s.state;
   st.captureActive = false;
-  st.receiveKind.clear();
+  st.receiveKind = ReceiveKind::Capture;
   alert(s);
   s.con.writeLine();
   s.con.writeLine(cp("═══ Receipt Of File ") + st.captureFile + cp(" Terminated ═══"));

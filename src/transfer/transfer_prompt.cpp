@@ -78,29 +78,29 @@ void resetXmodemStatistics(SessionState& st) {
 // opening the file, if anywhere.
 std::optional<Next> applyOptions(Session& s, const std::string& options) {
   SessionState& st = s.state;
-  if (options == "B") st.transmitKind = "B";
+  if (options == "B") st.transmitKind = TransmitKind::Binary;
   // WMODEM takes "=N" over once it is there; until then it cancels.
   if (options == "N") return cancelCommand(s);
   if (!options.empty() && options[0] == 'X') {
-    if (receiving(s)) st.receiveKind = "X";
-    if (transmitting(s)) st.transmitKind = "X";
+    if (receiving(s)) st.receiveKind = ReceiveKind::Xmodem;
+    if (transmitting(s)) st.transmitKind = TransmitKind::Xmodem;
   }
   resetXmodemStatistics(st);
-  if (options.size() > 1 && st.receiveKind == "X") {
+  if (options.size() > 1 && st.receiveKind == ReceiveKind::Xmodem) {
     st.rxTimeoutTicks =
         std::clamp(textValue(options.substr(1)) * kXmodemTicksPerSecond, 37.0, 1295.0);
   }
-  if (st.receiveKind == "X") {
+  if (st.receiveKind == ReceiveKind::Xmodem) {
     s.con.writeLine("Timing=" + numberText(std::round(st.rxTimeoutTicks / kXmodemTicksPerSecond)) +
                     "Sec  [TAB] to change");
   }
   if (!options.empty() && options[0] == 'P') {
-    st.transmitKind = "P";
+    st.transmitKind = TransmitKind::Paced;
     st.pacingText = options.substr(1);
     st.pacingValue = textValue(st.pacingText);
   }
-  bool xmodem = st.transmitKind == "X" || st.receiveKind == "X";
-  if ((st.transmitKind == "B" || xmodem) && st.comm.dataBits != "8") {
+  bool xmodem = st.transmitKind == TransmitKind::Xmodem || st.receiveKind == ReceiveKind::Xmodem;
+  if ((st.transmitKind == TransmitKind::Binary || xmodem) && st.comm.dataBits != "8") {
     s.con.beep();
     s.con.writeLine("*** You must communicate at 8 DATA BITS for binary or XMODEM ***");
     return Next::lineParameters();
@@ -148,7 +148,7 @@ std::optional<Next> promptOnce(Session& s, HandOver handOver) {
   }
   for (;;) {
     s.con.writeText(*text);
-    st.fileSpec = toUpper(editLine(s, kMaxSpecLength, kEditPlain, *text));
+    st.fileSpec = toUpper(editLine(s, kMaxSpecLength, EditMode::Plain, *text));
     s.con.writeLine();
     s.con.setCursor({}, {}, true);
     if (st.fileSpec.empty()) return cancelCommand(s);
@@ -198,7 +198,7 @@ Next askFileSpec(Session& s, HandOver handOver) {
 
 Next receiveFileCommand(Session& s) {
   if (s.state.captureActive) return stopReceive(s);
-  s.state.receiveKind.clear();
+  s.state.receiveKind = ReceiveKind::Capture;
   alert(s);
   s.con.writeLine();
   s.con.writeLine(cp("══════ Receive a File ══════"));
@@ -207,7 +207,7 @@ Next receiveFileCommand(Session& s) {
 
 Next transmitFileCommand(Session& s) {
   if (s.state.transmitActive) return stopTransmit(s);
-  s.state.transmitKind.clear();
+  s.state.transmitKind = TransmitKind::Text;
   alert(s);
   s.con.writeLine();
   s.con.writeLine(cp("══════ Transmit a File ══════"));

@@ -49,7 +49,7 @@ void showProgress(Session& s) {
   double left = static_cast<double>(st.fileLength) - static_cast<double>(st.recordNumber * 128);
   s.con.setCursor(25, kProgressColumn);
   reversedColours(s);
-  if (st.transmitKind == "P")
+  if (st.transmitKind == TransmitKind::Paced)
     s.con.writeText(usingText(left / static_cast<double>(st.fileLength), 0, 2));
   else
     s.con.writeText(usingText(left / st.bytesPerMinute, 3, 1));
@@ -81,10 +81,10 @@ void lastRecord(Session& s) {
   std::size_t count = static_cast<std::size_t>(
       std::min<std::uint64_t>(kRecordSize, st.fileLength > start ? st.fileLength - start : 0));
   std::string text = st.recordText.substr(0, count);
-  if (st.transmitKind != "B") text = text.substr(0, text.find(kCtrlZ));
-  if (st.transmitKind != "P") {
+  if (st.transmitKind != TransmitKind::Binary) text = text.substr(0, text.find(kCtrlZ));
+  if (st.transmitKind != TransmitKind::Paced) {
     s.serial.write(text);
-    if (st.transmitKind.empty()) s.con.writeText(withoutLineFeeds(text));
+    if (st.transmitKind == TransmitKind::Text) s.con.writeText(withoutLineFeeds(text));
   } else {
     for (char c : text) {
       if (c == '\n') continue;
@@ -112,7 +112,7 @@ Outcome sendRecords(Session& s) {
     showProgress(s);
     st.recordText = readRecord(s, st.recordNumber);
     restoreCursor(s);
-    if (st.transmitKind == "P") {
+    if (st.transmitKind == TransmitKind::Paced) {
       pacedRecord(s);
       if (st.commandKeyPending) {
         st.commandKeyPending = false;
@@ -120,7 +120,7 @@ Outcome sendRecords(Session& s) {
       }
     } else {
       s.serial.write(st.recordText);
-      if (st.transmitKind.empty()) s.con.writeText(withoutLineFeeds(st.recordText));
+      if (st.transmitKind == TransmitKind::Text) s.con.writeText(withoutLineFeeds(st.recordText));
     }
     saveCursor(s);
     flowCheck(s);
@@ -140,13 +140,13 @@ Next startTransmit(Session& s) {
   } catch (const PlatformError& e) {
     resumeInLoop(s, e, Location::Transmit);
   }
-  const char* label = st.transmitKind == "X"   ? "        # of blocks:"
-                      : st.transmitKind == "P" ? "     percent remain:"
-                                               : "          min. remain:";
+  const char* label = st.transmitKind == TransmitKind::Xmodem  ? "        # of blocks:"
+                      : st.transmitKind == TransmitKind::Paced ? "     percent remain:"
+                                                               : "          min. remain:";
   st.transmitStatus = " Transmitting " + st.lastTransmitSpec + "     (ESC to terminate)" + label;
   st.statusText = st.transmitStatus;
   showStatus(s, st.statusText);
-  if (st.transmitKind == "X") {
+  if (st.transmitKind == TransmitKind::Xmodem) {
     saveCursor(s);
     s.con.setCursor(25, kProgressColumn);
     reversedColours(s);
@@ -157,8 +157,9 @@ Next startTransmit(Session& s) {
   if (st.messagesOn) s.serial.writeLine("\r" + cp("0 '═══ Start Of File ═══") + kBell);
   st.transmitActive = true;
   st.fileLength = length;
-  if (st.transmitKind == "X") return xmodemSend(s) ? endOfFile(s) : stopTransmit(s);
-  if (st.transmitKind == "B") s.con.writeLine("(sending file as binary...)");
+  if (st.transmitKind == TransmitKind::Xmodem)
+    return xmodemSend(s) ? endOfFile(s) : stopTransmit(s);
+  if (st.transmitKind == TransmitKind::Binary) s.con.writeLine("(sending file as binary...)");
   st.bytesPerMinute = textValue(st.comm.baud) * 6;
   st.recordNumber = 0;
   saveCursor(s);
@@ -188,7 +189,7 @@ namespace {
 
 void endTransmit(Session& s) {
   s.state.transmitActive = false;
-  s.state.transmitKind.clear();
+  s.state.transmitKind = TransmitKind::Text;
   s.state.commandKeyPending = false;
   alert(s);
   s.con.writeLine();

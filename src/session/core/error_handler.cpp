@@ -8,8 +8,8 @@ namespace zl {
 ErrorFacts errorFacts(const Session& s) {
   const SessionState& st = s.state;
   ErrorFacts f;
-  f.xmodemReceive = st.captureActive && st.receiveKind == "X";
-  f.xmodemSend = st.transmitActive && st.transmitKind == "X";
+  f.xmodemReceive = st.captureActive && st.receiveKind == ReceiveKind::Xmodem;
+  f.xmodemSend = st.transmitActive && st.transmitKind == TransmitKind::Xmodem;
   f.captureActive = st.captureActive;
   f.printerOn = st.printerOn;
   // No WMODEM exchange runs yet: wmodemExchange stays false.

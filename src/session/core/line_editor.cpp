@@ -16,9 +16,9 @@ constexpr char kEsc = 27;
 constexpr std::string_view kEraseLeft = "\x1d \x1d";
 
 // The keys a command prompt takes at once as its whole input.
-std::string_view commandKeys(int mode) {
-  if (mode == kEditDial) return "RFBXMrfbxm";
-  if (mode == kEditRevise) return "M+-CXmcx";
+std::string_view commandKeys(EditMode mode) {
+  if (mode == EditMode::Dial) return "RFBXMrfbxm";
+  if (mode == EditMode::Revise) return "M+-CXmcx";
   return {};
 }
 
@@ -36,13 +36,13 @@ void echo(Session& s, char c) {
 
 }  // namespace
 
-std::string editLine(Session& s, int maxLen, int mode, std::string initial) {
+std::string editLine(Session& s, int maxLen, EditMode mode, std::string initial) {
   const std::size_t limit = maxLen == 0 ? 255 : static_cast<std::size_t>(maxLen);
   std::string& line = s.state.inputLine;
   line = std::move(initial);
   // The command keys apply until a digit is typed, and again once
   // backspacing has emptied the line.
-  bool commandMode = mode != kEditPlain && line.empty();
+  bool commandMode = mode != EditMode::Plain && line.empty();
   for (;;) {
     Key key = s.con.waitKey();
     char c = key.character();
@@ -52,7 +52,7 @@ std::string editLine(Session& s, int maxLen, int mode, std::string initial) {
         line = key.text();
         return line;
       }
-      bool sign = mode == kEditDial && (c == '+' || c == '-');
+      bool sign = mode == EditMode::Dial && (c == '+' || c == '-');
       if (!key.isCharacter() || !(isDigit(c) || sign)) {
         s.con.beep();
         continue;
@@ -66,7 +66,7 @@ std::string editLine(Session& s, int maxLen, int mode, std::string initial) {
       }
       s.con.writeText(kEraseLeft);
       line.pop_back();
-      if (line.empty() && mode != kEditPlain) commandMode = true;
+      if (line.empty() && mode != EditMode::Plain) commandMode = true;
       continue;
     }
     if (line.size() >= limit) {

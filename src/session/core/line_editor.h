@@ -9,12 +9,14 @@ namespace zl {
 
 class Session;
 
-inline constexpr int kEditPlain = 0;
-inline constexpr int kEditDial = 10;
-inline constexpr int kEditRevise = 5;
+enum class EditMode {
+  Plain,   // text up to Enter
+  Dial,    // the dial prompt: R F B X M at once, digits and a sign typed
+  Revise,  // the revise prompt: M + - C X at once, digits typed
+};
 
 // Returns the typed text (also left in inputLine). `maxLen` 0 means 255.
 // `initial` is text already shown that the editing continues.
-std::string editLine(Session& s, int maxLen, int mode, std::string initial = {});
+std::string editLine(Session& s, int maxLen, EditMode mode, std::string initial = {});
 
 }  // namespace zl

@@ -49,6 +49,20 @@ struct Derived {
   int msrPort = 0x3FE;
 };
 
+// What a transmit sends, chosen by the options after "=" at the prompt.
+enum class TransmitKind {
+  Text,    // plain text, shown as it goes, up to the first Ctrl-Z
+  Binary,  // =B: every byte, nothing shown
+  Paced,   // =P: text line by line, each after a pause or the remote's prompt
+  Xmodem,  // =X
+};
+
+// How a receive takes the file.
+enum class ReceiveKind {
+  Capture,  // everything arriving, appended to the file
+  Xmodem,   // =X
+};
+
 struct SessionState {
   // Line and conversation.
   CommParams comm;
@@ -104,10 +118,10 @@ struct SessionState {
   // Transfers.
   bool captureActive = false;
   std::string captureFile;
-  std::string receiveKind;
+  ReceiveKind receiveKind = ReceiveKind::Capture;
   std::string captureStatus;
   bool transmitActive = false;
-  std::string transmitKind;
+  TransmitKind transmitKind = TransmitKind::Text;
   std::string transmitFile;
   std::string transmitStatus;
   std::string fileSpec;
