@@ -100,7 +100,7 @@ std::optional<Next> applyOptions(Session& s, const std::string& options) {
     st.pacingValue = textValue(st.pacingText);
   }
   bool xmodem = st.transmitKind == TransmitKind::Xmodem || st.receiveKind == ReceiveKind::Xmodem;
-  if ((st.transmitKind == TransmitKind::Binary || xmodem) && st.comm.dataBits != "8") {
+  if ((st.transmitKind == TransmitKind::Binary || xmodem) && st.comm.dataBits != 8) {
     s.con.beep();
     s.con.writeLine("*** You must communicate at 8 DATA BITS for binary or XMODEM ***");
     return Next::lineParameters();

@@ -160,7 +160,7 @@ Next startTransmit(Session& s) {
   if (st.transmitKind == TransmitKind::Xmodem)
     return xmodemSend(s) ? endOfFile(s) : stopTransmit(s);
   if (st.transmitKind == TransmitKind::Binary) s.con.writeLine("(sending file as binary...)");
-  st.bytesPerMinute = textValue(st.comm.baud) * 6;
+  st.bytesPerMinute = static_cast<double>(st.comm.baud) * 6;
   st.recordNumber = 0;
   saveCursor(s);
   return nextRecord(s);

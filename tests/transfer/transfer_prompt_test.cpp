@@ -134,7 +134,7 @@ TEST_F(Prompt, XmodemReceiveWaitLimit) {
 
 TEST_F(Prompt, BinaryAndXmodemNeedEightDataBits) {
   rig.writeFile("F.TXT", "x");
-  rig.session.state.comm.dataBits = "7";
+  rig.session.state.comm.dataBits = 7;
   // Text goes at 7 bits: "BIN" is not the binary option.
   ask(scan::kPgUp, "F.TXT=BIN\r");
   EXPECT_TRUE(shows("═══ End Of File F.TXT ═══"));

@@ -19,14 +19,10 @@ std::string threeColumns(int code) {
   return buf;
 }
 
-struct Choice {
-  const char* baud;
-  const char* parity;
-  const char* dataBits;
-};
-constexpr Choice kChoices[8] = {
-    {"300", "N", "8"},  {"300", "E", "7"},  {"300", "N", "8"},  {"300", "E", "7"},
-    {"1200", "N", "8"}, {"1200", "E", "7"}, {"2400", "N", "8"}, {"2400", "E", "7"},
+// Choices 3 and 4 open at 300 baud and then set 450 through the registers.
+constexpr CommParams kChoices[8] = {
+    {300, 'N', 8, 1},  {300, 'E', 7, 1},  {300, 'N', 8, 1},  {300, 'E', 7, 1},
+    {1200, 'N', 8, 1}, {1200, 'E', 7, 1}, {2400, 'N', 8, 1}, {2400, 'E', 7, 1},
 };
 
 Next menuBody(Session& s) {
@@ -66,8 +62,7 @@ Next menuBody(Session& s) {
     }
     con.writeNumber(choice);
     con.writeLine();
-    const Choice& c = kChoices[choice - 1];
-    s.state.comm = {c.baud, c.parity, c.dataBits, "1"};
+    s.state.comm = kChoices[choice - 1];
     con.setCursor({}, {}, true);
     s.state.portOpenString =
         openText(s.derived.commPortName, s.state.comm.text(), s.derived.commInitText);
@@ -99,10 +94,13 @@ void showCommSettings(Session& s) {
   Console& con = s.con;
   SessionState& st = s.state;
   con.setColours(st.bgColour, st.fgColour);
-  if (s.serial.rate450())
-    con.writeText("450," + st.comm.parity + "," + st.comm.dataBits + "," + st.comm.stopBits);
-  else
+  if (s.serial.rate450()) {
+    CommParams shown = st.comm;
+    shown.baud = 450;
+    con.writeText(shown.text());
+  } else {
     con.writeText(parameterText(st.portOpenString, 10));
+  }
   normalColours(s);
   con.writeLine();
   con.writeLine();

@@ -1,5 +1,7 @@
 #include "session/core/apply_settings.h"
 
+#include <optional>
+
 #include "platform/platform_error.h"
 #include "serial/line_control.h"
 #include "serial/open_text.h"
@@ -44,8 +46,11 @@ void applyPrinter(Session& s) {
 void applySettings(Session& s) {
   SessionSettings& set = s.settings;
   Derived& d = s.derived;
-  s.state.comm = {set.value(kBaudRate), set.value(kParity), set.value(kDataBits),
-                  set.value(kStopBits)};
+  // The port opens with the settings' own texts; parameters it would refuse
+  // leave those in force as they were, and opening reports the failure.
+  const std::string line = set.value(kBaudRate) + "," + set.value(kParity) + "," +
+                           set.value(kDataBits) + "," + set.value(kStopBits);
+  if (std::optional<CommParams> comm = readCommParams(line)) s.state.comm = *comm;
   d.defaultEcho = yesNo(set.value(kEcho));
   d.defaultMessages = yesNo(set.value(kMessages));
 
@@ -91,7 +96,7 @@ void applySettings(Session& s) {
   d.msrPort = base + kModemStatus;
 
   d.commInitText = set.value(kCommInit);
-  d.defaultOpenString = openText(d.commPortName, s.state.comm.text(), d.commInitText);
+  d.defaultOpenString = openText(d.commPortName, line, d.commInitText);
 
   d.modemInitLine = set.value(kModemInit) + "\r";
   const std::string& subst = set.value(kCrSubst);

@@ -8,18 +8,9 @@
 
 #include "console/keys.h"
 #include "platform/clock.h"
+#include "session/core/comm_params.h"
 
 namespace zl {
-
-// The line parameters in force, as four short texts.
-struct CommParams {
-  std::string baud = "1200";
-  std::string parity = "N";
-  std::string dataBits = "8";
-  std::string stopBits = "1";
-  // "1200,N,8,1"
-  std::string text() const { return baud + "," + parity + "," + dataBits + "," + stopBits; }
-};
 
 // Values derived from the settings by applySettings().
 struct Derived {

@@ -51,7 +51,7 @@ TEST_F(LineCommands, MenuChoicesSetTheParametersAndReopenThePort) {
     EXPECT_EQ(rig.wire.configs.back().baud, c.baud) << c.key;
     EXPECT_EQ(rig.wire.configs.back().parity, c.parity);
     EXPECT_EQ(rig.wire.configs.back().dataBits, c.dataBits);
-    EXPECT_EQ(rig.session.state.comm.dataBits, std::string(1, static_cast<char>('0' + c.dataBits)));
+    EXPECT_EQ(rig.session.state.comm.dataBits, c.dataBits);
     EXPECT_NE(rig.findRow("═══ Proceed ..."), 0);
   }
 }
@@ -88,7 +88,7 @@ TEST_F(LineCommands, FRestoresTheDefaultsButKeepsTheParameterTexts) {
   rig.typeAndRun("f");
   EXPECT_EQ(rig.session.state.portOpenString, "COM1:1200,N,8,1,CS,DS");
   EXPECT_FALSE(rig.session.state.echoOn);
-  EXPECT_EQ(rig.session.state.comm.baud, "2400");
+  EXPECT_EQ(rig.session.state.comm.baud, 2400);
   EXPECT_EQ(rig.wire.configs.back().baud, 1200);
   EXPECT_EQ(settingsAfter("Parameters reset to:"), "1200,N,8,1");
 }
