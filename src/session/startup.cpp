@@ -159,9 +159,10 @@ Next startUp(Session& s, StartStep from) {
 }
 
 void runProgram(Session& s) {
+  TerminalLoop loop(s);
   Next next = startUp(s, StartStep::Begin);
   for (;;) {
-    next = runTerminalLoop(s, next);
+    next = loop.run(next);
     if (next.entry == Entry::StartupSettings)
       next = startUp(s, StartStep::Settings);
     else if (next.entry == Entry::StartupKeys)

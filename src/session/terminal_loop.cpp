@@ -87,18 +87,40 @@ Next endOfBurst(Session& s) {
   return Next::top();
 }
 
-Next step(Session& s, RemoteParser& remote, const Next& next) {
+bool leavesLoop(Entry e) {
+  return e == Entry::Exit || e == Entry::StartupSettings || e == Entry::StartupKeys;
+}
+
+}  // namespace
+
+Next TerminalLoop::run(Next next) {
+  RemoteParser remote;
+  while (!leavesLoop(next.entry)) {
+    try {
+      next = step(remote, next);
+    } catch (const ResumeAt& r) {
+      next = resumeLoop(s_, r.where);
+    } catch (const PlatformError& e) {
+      next = resumeLoop(s_, handleError(s_, e, Location::TerminalLoop));
+    }
+  }
+  return next;
+}
+
+Next TerminalLoop::step(RemoteParser& remote, const Next& next) {
   switch (next.entry) {
     case Entry::LoopTop:
-      return loopTop(s);
+      return loopTop();
     case Entry::HandleKey:
-      return handleKey(s, next.key);
+      return handleKey(next.key);
     case Entry::TypeText:
-      return typeText(s, next.text);
+      return typeText(next.text);
     case Entry::ReceiveBurst:
-      return receiveBurst(s, remote);
+      return receiveBurst(remote);
+    case Entry::StartTransmit:
+      return transmitter_.begin(s_);
     case Entry::LineParameters:
-      return commParamsFromPrompt(s);
+      return commParamsFromPrompt(s_);
     case Entry::StartupSettings:
     case Entry::StartupKeys:
     case Entry::Exit:
@@ -107,27 +129,8 @@ Next step(Session& s, RemoteParser& remote, const Next& next) {
   return next;
 }
 
-bool leavesLoop(Entry e) {
-  return e == Entry::Exit || e == Entry::StartupSettings || e == Entry::StartupKeys;
-}
-
-}  // namespace
-
-Next runTerminalLoop(Session& s, Next next) {
-  RemoteParser remote;
-  while (!leavesLoop(next.entry)) {
-    try {
-      next = step(s, remote, next);
-    } catch (const ResumeAt& r) {
-      next = resumeLoop(s, r.where);
-    } catch (const PlatformError& e) {
-      next = resumeLoop(s, handleError(s, e, Location::TerminalLoop));
-    }
-  }
-  return next;
-}
-
-Next loopTop(Session& s) {
+Next TerminalLoop::loopTop() {
+  Session& s = s_;
   if (s.state.transmitActive) {
     // An XMODEM send runs its own loop: finding it here means a failure
     // sent it back, and it is cancelled.
@@ -135,7 +138,7 @@ Next loopTop(Session& s) {
       cancelByTransmitter(s);
       return stopTransmit(s);
     }
-    return nextRecord(s);
+    return transmitter_.nextRecord(s);
   }
   s.con.setCursor({}, {}, true);
   Key key = s.con.readKey();
@@ -145,7 +148,8 @@ Next loopTop(Session& s) {
   return Next::top();
 }
 
-Next handleKey(Session& s, const Key& key) {
+Next TerminalLoop::handleKey(const Key& key) {
+  Session& s = s_;
   SessionState& st = s.state;
   if (isExtended(key)) return dispatchExtendedKey(s, key);
   if (key == '\x1b') {
@@ -161,10 +165,11 @@ Next handleKey(Session& s, const Key& key) {
     s.serial.write(key.text());
     return afterKey(s);
   }
-  return typeText(s, key.text());
+  return typeText(key.text());
 }
 
-Next typeText(Session& s, const std::string& text) {
+Next TerminalLoop::typeText(const std::string& text) {
+  Session& s = s_;
   SessionState& st = s.state;
   if (st.alarmColumn > 0) {
     if (text.find('\r') != std::string::npos) {
@@ -182,7 +187,8 @@ Next typeText(Session& s, const std::string& text) {
   return afterKey(s);
 }
 
-Next receiveBurst(Session& s, RemoteParser& remote) {
+Next TerminalLoop::receiveBurst(RemoteParser& remote) {
+  Session& s = s_;
   // The seconds clock is read once, as the burst begins: a read for each
   // character would cost more than handling it, and the deadlines it serves
   // (escape sequences, remote commands) are whole seconds.

@@ -67,12 +67,6 @@ std::optional<std::string> firstKey(Session& s) {
   }
 }
 
-void resetXmodemStatistics(SessionState& st) {
-  st.totalSeconds = st.blockSeconds = st.averageSeconds = st.maxSeconds = 0;
-  st.waitTicks = 0;
-  st.rxTimeoutTicks = kDefaultRxTimeoutTicks;
-}
-
 // Options after the "=": the transfer kinds and their values, then the
 // checks against the line. Returns where the command goes instead of
 // opening the file, if anywhere.
@@ -85,7 +79,7 @@ std::optional<Next> applyOptions(Session& s, const std::string& options) {
     if (receiving(s)) st.receiveKind = ReceiveKind::Xmodem;
     if (transmitting(s)) st.transmitKind = TransmitKind::Xmodem;
   }
-  resetXmodemStatistics(st);
+  st.rxTimeoutTicks = kDefaultRxTimeoutTicks;
   if (options.size() > 1 && st.receiveKind == ReceiveKind::Xmodem) {
     st.rxTimeoutTicks =
         std::clamp(textValue(options.substr(1)) * kXmodemTicksPerSecond, 37.0, 1295.0);
@@ -183,9 +177,11 @@ Next beginReceive(Session& s) {
   return startReceive(s);
 }
 
+// The terminal loop's transmitter takes it from here: a text send goes on
+// from one pass of the loop to the next.
 Next beginTransmit(Session& s) {
   s.state.transmitFile = s.state.fileSpec;
-  return startTransmit(s);
+  return Next::startTransmit();
 }
 
 }  // namespace

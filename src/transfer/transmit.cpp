@@ -1,6 +1,7 @@
 #include "transfer/transmit.h"
 
 #include <cmath>
+#include <optional>
 
 #include "console/cp437.h"
 #include "console/keys.h"
@@ -43,22 +44,10 @@ std::string readRecord(Session& s, std::uint64_t n) {
   return s.transmitChannel->readRecord(n, kRecordSize);
 }
 
-// Row 25: the share of the file still to go (paced) or the minutes.
-void showProgress(Session& s) {
-  SessionState& st = s.state;
-  double left = static_cast<double>(st.fileLength) - static_cast<double>(st.recordNumber * 128);
-  s.con.setCursor(25, kProgressColumn);
-  reversedColours(s);
-  if (st.transmitKind == TransmitKind::Paced)
-    s.con.writeText(usingText(left / static_cast<double>(st.fileLength), 0, 2));
-  else
-    s.con.writeText(usingText(left / st.bytesPerMinute, 3, 1));
-  normalColours(s);
-}
-
-// A full record of a paced send; ends early when the key check fires.
-void pacedRecord(Session& s) {
-  for (char c : s.state.recordText) {
+// A full record of a paced send; ends early at a command key, which it
+// returns.
+std::optional<Key> pacedRecord(Session& s, const std::string& record) {
+  for (char c : record) {
     if (c == '\n') continue;
     if (c != '\r') {
       s.serial.write(std::string_view(&c, 1));
@@ -67,20 +56,36 @@ void pacedRecord(Session& s) {
     }
     s.serial.write(" \r");
     s.con.writeText("\r");
-    s.state.key = s.con.readKey();
-    if (keyCheck(s) || pacingWait(s)) return;
+    Key key = s.con.readKey();
+    if (interruptsPacing(key)) return key;
+    if (std::optional<Key> interrupted = pacingWait(s)) return interrupted;
   }
+  return std::nullopt;
+}
+
+}  // namespace
+
+// Row 25: the share of the file still to go (paced) or the minutes.
+void Transmitter::showProgress(Session& s) {
+  double left = static_cast<double>(fileLength_) - static_cast<double>(recordNumber_ * kRecordSize);
+  s.con.setCursor(25, kProgressColumn);
+  reversedColours(s);
+  if (s.state.transmitKind == TransmitKind::Paced)
+    s.con.writeText(usingText(left / static_cast<double>(fileLength_), 0, 2));
+  else
+    s.con.writeText(usingText(left / bytesPerMinute_, 3, 1));
+  normalColours(s);
 }
 
 // The last record: up to the end of the file, and for text up to the first
 // Ctrl-Z, which is not sent.
-void lastRecord(Session& s) {
-  SessionState& st = s.state;
-  st.recordText = readRecord(s, st.recordNumber);
-  std::uint64_t start = kRecordSize * (st.recordNumber - 1);
+void Transmitter::lastRecord(Session& s) {
+  const SessionState& st = s.state;
+  std::string record = readRecord(s, recordNumber_);
+  std::uint64_t start = kRecordSize * (recordNumber_ - 1);
   std::size_t count = static_cast<std::size_t>(
-      std::min<std::uint64_t>(kRecordSize, st.fileLength > start ? st.fileLength - start : 0));
-  std::string text = st.recordText.substr(0, count);
+      std::min<std::uint64_t>(kRecordSize, fileLength_ > start ? fileLength_ - start : 0));
+  std::string text = record.substr(0, count);
   if (st.transmitKind != TransmitKind::Binary) text = text.substr(0, text.find(kCtrlZ));
   if (st.transmitKind != TransmitKind::Paced) {
     s.serial.write(text);
@@ -98,40 +103,33 @@ void lastRecord(Session& s) {
   s.serial.drain();
 }
 
-// What ends a run of records.
-enum class Outcome { EndOfFile, Key, CommandKey };
-
-Outcome sendRecords(Session& s) {
-  SessionState& st = s.state;
+Transmitter::RunEnd Transmitter::sendRecords(Session& s) {
+  const TransmitKind kind = s.state.transmitKind;
   for (;;) {
-    ++st.recordNumber;
-    if (st.recordNumber * kRecordSize >= st.fileLength) {
+    ++recordNumber_;
+    if (recordNumber_ * kRecordSize >= fileLength_) {
       lastRecord(s);
-      return Outcome::EndOfFile;
+      return {Outcome::EndOfFile};
     }
     showProgress(s);
-    st.recordText = readRecord(s, st.recordNumber);
+    std::string record = readRecord(s, recordNumber_);
     restoreCursor(s);
-    if (st.transmitKind == TransmitKind::Paced) {
-      pacedRecord(s);
-      if (st.commandKeyPending) {
-        st.commandKeyPending = false;
-        return Outcome::CommandKey;
-      }
+    if (kind == TransmitKind::Paced) {
+      if (std::optional<Key> key = pacedRecord(s, record)) return {Outcome::CommandKey, *key};
     } else {
-      s.serial.write(st.recordText);
-      if (st.transmitKind == TransmitKind::Text) s.con.writeText(withoutLineFeeds(st.recordText));
+      s.serial.write(record);
+      if (kind == TransmitKind::Text) s.con.writeText(withoutLineFeeds(record));
     }
     saveCursor(s);
-    flowCheck(s);
-    st.key = s.con.readKey();
-    if (st.key.isCharacter()) return Outcome::Key;
+    flow_.check(s);
+    // A character goes to the line between two records; an extended key is
+    // dropped.
+    Key key = s.con.readKey();
+    if (key.isCharacter()) return {Outcome::Key, key};
   }
 }
 
-}  // namespace
-
-Next startTransmit(Session& s) {
+Next Transmitter::begin(Session& s) {
   SessionState& st = s.state;
   std::uint64_t length = 0;
   try {
@@ -156,31 +154,33 @@ Next startTransmit(Session& s) {
   }
   if (st.messagesOn) s.serial.writeLine("\r" + cp("0 '═══ Start Of File ═══") + kBell);
   st.transmitActive = true;
-  st.fileLength = length;
   if (st.transmitKind == TransmitKind::Xmodem)
-    return xmodemSend(s) ? endOfFile(s) : stopTransmit(s);
+    return xmodemSend(s, length) ? endOfFile(s) : stopTransmit(s);
   if (st.transmitKind == TransmitKind::Binary) s.con.writeLine("(sending file as binary...)");
-  st.bytesPerMinute = static_cast<double>(st.comm.baud) * 6;
-  st.recordNumber = 0;
+  fileLength_ = length;
+  recordNumber_ = 0;
+  bytesPerMinute_ = static_cast<double>(st.comm.baud) * 6;
+  flow_ = {};
   saveCursor(s);
   return nextRecord(s);
 }
 
-Next nextRecord(Session& s) {
-  Outcome outcome;
+Next Transmitter::nextRecord(Session& s) {
+  RunEnd end{Outcome::EndOfFile};
   try {
-    outcome = sendRecords(s);
+    end = sendRecords(s);
   } catch (const PlatformError& e) {
     resumeInLoop(s, e, Location::Transmit);
   }
-  switch (outcome) {
+  switch (end.outcome) {
     case Outcome::EndOfFile:
       return endOfFile(s);
     case Outcome::Key:
-      return Next::handleKey(s.state.key);
+      return Next::handleKey(end.key);
     case Outcome::CommandKey:
-      if (s.state.key == '\x1b') return stopTransmit(s);
-      return Next::handleKey(s.state.key);
+      // Esc of a paced send ends this transmit even while a capture runs.
+      if (end.key == '\x1b') return stopTransmit(s);
+      return Next::handleKey(end.key);
   }
   return Next::top();
 }
@@ -190,7 +190,6 @@ namespace {
 void endTransmit(Session& s) {
   s.state.transmitActive = false;
   s.state.transmitKind = TransmitKind::Text;
-  s.state.commandKeyPending = false;
   alert(s);
   s.con.writeLine();
 }

@@ -99,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   };
   w.waiter.nextPiece();
   try {
-    runTerminalLoop(session, Next::receive());
+    TerminalLoop(session).run(Next::receive());
   } catch (const Exhausted&) {
   }
   w.waiter.nextPiece = nullptr;

@@ -123,7 +123,8 @@ TEST_F(XmodemReceive, HeaderWithACommonBitIsAnSohError) {
   bad[2] = '\xFF';  // SOH & 1 & 0xFF has a bit set
   EXPECT_EQ(send(bad), kNakS);
   EXPECT_TRUE(shows("**Error in SOH"));
-  EXPECT_EQ(rig.session.state.retryCount, 0);
+  // It is not one of the twelve errors in a row that cancel.
+  for (int i = 1; i <= 11; ++i) ASSERT_EQ(send(frame(5, 'x')), kNakS) << i;
   EXPECT_EQ(send(frame(1, 'a')), kAckS);
 }
 
@@ -246,9 +247,6 @@ TEST_F(XmodemReceive, TabChangesTheWaitLimit) {
   send(frame(1, 'a'));
   rig.key('\t');
   rig.type("30");
-  rig.runFor(0.1);
-  EXPECT_EQ(rig.session.state.rxTimeoutTicks, 555);
-  EXPECT_TRUE(rig.session.state.skipMax);
   rig.runFor(2);
   send(frame(2, 'b'));
   EXPECT_EQ(statusAt(59, 9), "Time= 30 ");
@@ -258,7 +256,6 @@ TEST_F(XmodemReceive, TabChangesTheWaitLimit) {
   rig.key('\t');
   rig.type("99");
   rig.runFor(0.1);
-  EXPECT_EQ(rig.session.state.rxTimeoutTicks, 555);
   // The new limit holds: 30 s of silence before the timeout.
   rig.runFor(29);
   EXPECT_EQ(rig.wire.takeSent(), "");

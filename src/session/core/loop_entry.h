@@ -14,6 +14,7 @@ enum class Entry {
   HandleKey,        // key handling from its first step, with `key`
   TypeText,         // the width alarm, echo, printer copy and send of `text`
   ReceiveBurst,     // the receive steps
+  StartTransmit,    // the transmit of the file the transfer prompt has opened
   LineParameters,   // the line parameters menu, entered from the transfer prompt
   StartupSettings,  // start-up again from reading the settings file
   StartupKeys,      // start-up again from loading the function keys
@@ -30,6 +31,7 @@ struct Next {
   static Next receive() { return {Entry::ReceiveBurst}; }
   static Next handleKey(Key k) { return {Entry::HandleKey, std::move(k)}; }
   static Next typeText(std::string t) { return {Entry::TypeText, {}, std::move(t)}; }
+  static Next startTransmit() { return {Entry::StartTransmit}; }
   static Next lineParameters() { return {Entry::LineParameters}; }
   static Next startupSettings() { return {Entry::StartupSettings}; }
   static Next startupKeys() { return {Entry::StartupKeys}; }

@@ -83,18 +83,14 @@ struct SessionState {
   int ansiBlink = 0;
 
   // Keys and commands.
-  Key key;
-  int scanCode = 0;
+  int scanCode = 0;  // of the command key being run
   std::string statusText;
   int savedRow = 1;
   int savedCol = 1;
   std::string inputLine;
   std::array<std::string, 40> functionKeys{};
   std::array<std::string, 10> tempAltKeys{};
-  bool altEditActive = false;
-  bool altPromptPending = false;
   bool altKeysShown = false;
-  std::string altEditText;
   std::string redialNumber;
 
   // Drive and directory.
@@ -122,37 +118,10 @@ struct SessionState {
   bool pacingOffered = false;
   std::string pacingText;
   double pacingValue = 0;
-  double rxTimeoutTicks = 72;
+  double rxTimeoutTicks = 72;  // an XMODEM receive's wait limit, as the options set it
   std::string listDrive;
-
-  // Text and binary transmit.
-  std::uint64_t fileLength = 0;
-  std::uint64_t recordNumber = 0;
-  double bytesPerMinute = 0;
-  std::string recordText;
-  bool xoffReceived = false;
-  bool commandKeyPending = false;
-
-  // XMODEM, both directions.
-  std::string frame;
-  std::uint64_t blockIndex = 0;
-  int expectedNumber = 1;
-  int retryCount = 0;
-  long waitTicks = 0;
-  double blockSeconds = 0;
-  double totalSeconds = 0;
-  double averageSeconds = 0;
-  double maxSeconds = 0;
-  bool skipMax = true;
-  int nakCycles = 0;
-  int cycleStart = 0;
-  // XMODEM send.
-  int frameNumber = 0;
-  std::uint64_t bytePosition = 0;
-  std::string nextFrame;
-  std::string sentFrame;
-  bool lastBlockSent = false;
-  bool endMarkerSent = false;
+  // The counters and frames of a transfer belong to the object that runs
+  // it: the terminal loop's Transmitter, the XMODEM receiver and sender.
 };
 
 }  // namespace zl
