@@ -185,11 +185,11 @@ std::string Console::readLineRaw() {
     Key k = waitKey();
     if (isExtended(k)) continue;
     unsigned char c = static_cast<unsigned char>(k.character());
-    if (c == 13) {
+    if (c == kCarriageReturn) {
       writeText("\r");
       return line;
     }
-    if (c == 8) {
+    if (c == kBackspace) {
       if (!line.empty()) {
         line.pop_back();
         writeText(kEraseLeft);

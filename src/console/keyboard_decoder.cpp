@@ -4,13 +4,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "console/control_codes.h"
 #include "console/cp437.h"
 
 namespace zl {
 
 namespace {
 
-constexpr char kEsc = '\x1b';
 constexpr std::size_t kMaxSequence = 32;  // longer is garbage and dropped
 
 // Scan codes of a key alone and with Shift, Ctrl or Alt held; 0 where the PC
@@ -187,7 +187,7 @@ void KeyboardDecoder::feed(std::string_view bytes, Duration now) {
 }
 
 std::optional<Duration> KeyboardDecoder::pendingDeadline() const {
-  if (pending_.empty() || pending_[0] != kEsc) return std::nullopt;
+  if (pending_.empty() || pending_[0] != kEscape) return std::nullopt;
   return deadline_;
 }
 
@@ -217,15 +217,15 @@ void KeyboardDecoder::take(unsigned char b, Duration now) {
   }
   if (pending_.empty())
     start(b, now);
-  else if (pending_[0] == kEsc)
+  else if (pending_[0] == kEscape)
     continueEscape(b, now);
   else
     continueUtf8(b, now);
 }
 
 void KeyboardDecoder::start(unsigned char b, Duration now) {
-  if (b == kEsc) {
-    pending_ = kEsc;
+  if (b == kEscape) {
+    pending_ = kEscape;
     deadline_ = now + kEscapeTimeout;
   } else if (b >= 0xC2 && b <= 0xF4) {
     pending_ = static_cast<char>(b);  // UTF-8 lead byte

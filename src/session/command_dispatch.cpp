@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "console/control_codes.h"
 #include "console/cp437.h"
 #include "console/keys.h"
 #include "session/commands/comm_menu.h"
@@ -25,13 +26,13 @@ Next notBuiltYet(Session&) {
 }
 
 Next cursorLeft(Session&) {
-  return Next::typeText("\x1d");
+  return Next::typeText(std::string(1, kCursorLeft));
 }
 Next cursorRight(Session&) {
-  return Next::typeText("\x1c");
+  return Next::typeText(std::string(1, kCursorRight));
 }
 Next deleteKey(Session&) {
-  return Next::handleKey('\x7f');
+  return Next::handleKey(kDelete);
 }
 
 Next redial(Session& s) {

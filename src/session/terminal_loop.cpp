@@ -1,5 +1,6 @@
 #include "session/terminal_loop.h"
 
+#include "console/control_codes.h"
 #include "console/cp437.h"
 #include "session/command_dispatch.h"
 #include "session/commands/comm_menu.h"
@@ -7,7 +8,6 @@
 #include "session/core/printer_echo.h"
 #include "session/core/seconds_clock.h"
 #include "session/core/session.h"
-#include "session/remote/control_codes.h"
 #include "session/remote/remote_effects.h"
 #include "session/remote/remote_parser.h"
 #include "session/resume.h"
@@ -19,9 +19,7 @@ namespace zl {
 
 namespace {
 
-constexpr std::size_t kXoffHeadroom = 128;
 constexpr std::size_t kBurstBacklog = 50;
-constexpr std::string_view kEraseLeft = "\x1d \x1d";
 
 // After a key: on to the receive steps when a character waits, else back to
 // the top of the loop.
@@ -152,15 +150,15 @@ Next TerminalLoop::handleKey(const Key& key) {
   Session& s = s_;
   SessionState& st = s.state;
   if (isExtended(key)) return dispatchExtendedKey(s, key);
-  if (key == '\x1b') {
+  if (key == kEscape) {
     if (st.captureActive) return stopReceive(s);
     if (st.transmitActive) return stopTransmit(s);
   }
-  if (key == '\b') {
+  if (key == kBackspace) {
     --st.lineColumn;
     if (st.echoOn) {
       s.con.writeText(kEraseLeft);
-      if (st.printerOn) printerEcho(s, "\b");
+      if (st.printerOn) printerEcho(s, key.text());
     }
     s.serial.write(key.text());
     return afterKey(s);
@@ -196,7 +194,7 @@ Next TerminalLoop::receiveBurst(RemoteParser& remote) {
   for (;;) {
     // One XOFF until the XON: the buffer refills from the device as fast as
     // it empties, and an XOFF per character would flood the line.
-    if (s.serial.freeSpace() < kXoffHeadroom && !s.state.xoffSent) {
+    if (s.serial.freeSpace() < SerialPort::kXoffHeadroom && !s.state.xoffSent) {
       s.state.xoffSent = true;
       s.serial.write(std::string(1, kXoff));
     }

@@ -1,5 +1,6 @@
 #include "transfer/capture.h"
 
+#include "console/control_codes.h"
 #include "console/cp437.h"
 #include "platform/platform_error.h"
 #include "session/core/channels.h"
@@ -9,10 +10,6 @@
 #include "transfer/xmodem_receive.h"
 
 namespace zl {
-
-namespace {
-constexpr char kBell = 7;
-}
 
 Next startReceive(Session& s) {
   SessionState& st = s.state;

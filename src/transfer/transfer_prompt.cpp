@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 
+#include "console/control_codes.h"
 #include "console/cp437.h"
 #include "console/keys.h"
 #include "console/number_text.h"
@@ -53,7 +54,7 @@ std::string* lastSpec(Session& s) {
 std::optional<std::string> firstKey(Session& s) {
   for (;;) {
     Key key = s.con.waitKey();
-    if (key == '\r' || key == '\b') return std::nullopt;
+    if (key == kCarriageReturn || key == kBackspace) return std::nullopt;
     if (isExtended(key)) {
       if (const std::string* text = functionKeyString(s, scanOf(key))) return *text;
       s.con.beep();

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <optional>
 
+#include "console/control_codes.h"
 #include "console/cp437.h"
 #include "console/keys.h"
 #include "console/number_text.h"
@@ -20,7 +21,6 @@ namespace zl {
 namespace {
 
 constexpr std::size_t kRecordSize = 128;
-constexpr char kBell = 7;
 constexpr char kCtrlZ = 26;
 constexpr int kProgressColumn = 72;
 
@@ -68,7 +68,7 @@ std::optional<Key> pacedRecord(Session& s, const std::string& record) {
 // Row 25: the share of the file still to go (paced) or the minutes.
 void Transmitter::showProgress(Session& s) {
   double left = static_cast<double>(fileLength_) - static_cast<double>(recordNumber_ * kRecordSize);
-  s.con.setCursor(25, kProgressColumn);
+  s.con.setCursor(kStatusRow, kProgressColumn);
   reversedColours(s);
   if (s.state.transmitKind == TransmitKind::Paced)
     s.con.writeText(usingText(left / static_cast<double>(fileLength_), 0, 2));
@@ -146,7 +146,7 @@ Next Transmitter::begin(Session& s) {
   showStatus(s, st.statusText);
   if (st.transmitKind == TransmitKind::Xmodem) {
     saveCursor(s);
-    s.con.setCursor(25, kProgressColumn);
+    s.con.setCursor(kStatusRow, kProgressColumn);
     reversedColours(s);
     s.con.writeText(numberText(std::ceil(static_cast<double>(length) / kRecordSize)));
     normalColours(s);
@@ -179,7 +179,7 @@ Next Transmitter::nextRecord(Session& s) {
       return Next::handleKey(end.key);
     case Outcome::CommandKey:
       // Esc of a paced send ends this transmit even while a capture runs.
-      if (end.key == '\x1b') return stopTransmit(s);
+      if (end.key == kEscape) return stopTransmit(s);
       return Next::handleKey(end.key);
   }
   return Next::top();

@@ -1,5 +1,6 @@
 #include "transfer/transmit_waits.h"
 
+#include "console/control_codes.h"
 #include "console/keys.h"
 #include "session/core/command_services.h"
 #include "session/core/session.h"
@@ -8,8 +9,6 @@ namespace zl {
 
 namespace {
 
-constexpr char kXoff = 19;
-constexpr char kXon = 17;
 constexpr double kTicksPerPacingSecond = 18;
 constexpr std::size_t kLongestSearched = 128;
 
@@ -46,7 +45,7 @@ void RemoteFlow::check(Session& s) {
 }
 
 bool interruptsPacing(const Key& key) {
-  return key == '\x1b' || isExtended(key);
+  return key == kEscape || isExtended(key);
 }
 
 std::optional<Key> pacingWait(Session& s) {

@@ -1,5 +1,6 @@
 #include "transfer/xmodem_cycle.h"
 
+#include "console/control_codes.h"
 #include "session/core/session.h"
 
 namespace zl {
@@ -10,7 +11,7 @@ constexpr int kLastCycle = 19;
 }  // namespace
 
 bool escPressed(Session& s) {
-  return s.con.readKey() == '\x1b';
+  return s.con.readKey() == kEscape;
 }
 
 int XmodemCycle::secondsInHour() const {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <optional>
 
+#include "console/control_codes.h"
 #include "console/number_text.h"
 #include "session/core/command_services.h"
 #include "session/core/error_handler.h"
@@ -17,7 +18,6 @@ namespace zl {
 namespace {
 
 constexpr int kMaxErrors = 12;
-constexpr std::string_view kEraseLeft = "\x1d \x1d";
 
 class Receiver {
  public:
@@ -211,11 +211,11 @@ Receiver::After Receiver::goodBlock(const std::string& data) {
 void Receiver::showStatistics() {
   int row = s_.con.cursorRow(), col = s_.con.cursorColumn();
   bool visible = s_.con.cursorVisible();
-  s_.con.setCursor(25, 67, false);
+  s_.con.setCursor(kStatusRow, 67, false);
   reversedColours(s_);
   s_.con.writeText("blk# " + numberText(static_cast<double>(blockIndex_)));
   if (waitTicks_ == 0) waitTicks_ = 1;
-  s_.con.setCursor(25, 25);
+  s_.con.setCursor(kStatusRow, 25);
   double blockSeconds = static_cast<double>(waitTicks_) / kXmodemTicksPerSecond;
   totalSeconds_ += blockSeconds;
   double averageSeconds = totalSeconds_ / static_cast<double>(blockIndex_ - 1);
@@ -245,7 +245,7 @@ std::string Receiver::waitForData() {
       ++waitTicks_;
       if (n > waitLimit_) return {};
     }
-    if (s_.con.readKey() == '\t') changeWaitLimit();
+    if (s_.con.readKey() == kTab) changeWaitLimit();
   }
 }
 
@@ -253,7 +253,7 @@ std::string Receiver::waitForData() {
 void Receiver::changeWaitLimit() {
   int row = s_.con.cursorRow(), col = s_.con.cursorColumn();
   reversedColours(s_);
-  s_.con.setCursor(25, 59, true);
+  s_.con.setCursor(kStatusRow, 59, true);
   s_.con.writeText("(02-70)?  ");
   s_.con.writeText(kEraseLeft);
   s_.con.writeText(kEraseLeft);

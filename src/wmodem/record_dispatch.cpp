@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "console/control_codes.h"
 #include "console/number_text.h"
 
 namespace zl {
@@ -102,7 +103,7 @@ WmodemStep stepForKey(const Key& key) {
   if (key.empty()) return WmodemStep::kGoOn;
   // An extended key counts as its scan code.
   const int polled = isExtended(key) ? scanOf(key) : static_cast<std::uint8_t>(key.character());
-  if (polled == 27) return WmodemStep::kEscCancel;
+  if (polled == kEscape) return WmodemStep::kEscCancel;
   if (polled == scan::kEnd) return WmodemStep::kEndCancel;
   return WmodemStep::kGoOn;
 }

@@ -1,5 +1,6 @@
 #include "session/commands/toggles.h"
 
+#include "console/control_codes.h"
 #include "console/cp437.h"
 #include "session/core/command_services.h"
 #include "session/core/error_handler.h"
@@ -78,7 +79,7 @@ Next togglePrinter(Session& s) {
 }
 
 Next clearScreenCommand(Session& s) {
-  s.con.writeText("\x0c");
+  s.con.writeText(std::string(1, kFormFeed));
   s.con.writeLine();
   s.state.altKeysShown = false;
   redrawStatusLine(s);

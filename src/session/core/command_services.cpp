@@ -1,5 +1,6 @@
 #include "session/core/command_services.h"
 
+#include "console/control_codes.h"
 #include "console/cp437.h"
 #include "session/core/seconds_clock.h"
 #include "session/core/session.h"
@@ -49,7 +50,7 @@ struct CursorKeeper {
 };
 
 void drawHelpLine(Session& s) {
-  s.con.setCursor(25, 1);
+  s.con.setCursor(kStatusRow, 1);
   normalColours(s);
   s.con.writeText(" ");
   reversedColours(s);
@@ -60,7 +61,7 @@ void drawHelpLine(Session& s) {
 }
 
 void blankStatusLine(Session& s) {
-  s.con.setCursor(25, 1, false);
+  s.con.setCursor(kStatusRow, 1, false);
   normalColours(s);
   s.con.writeText(std::string(79, ' '));
 }
@@ -70,15 +71,15 @@ void blankStatusLine(Session& s) {
 void showStatus(Session& s, std::string_view text) {
   CursorKeeper keep(s.con);
   std::string shown(text.substr(0, 78));
-  s.con.setCursor(25, 1);
+  s.con.setCursor(kStatusRow, 1);
   reversedColours(s);
   std::string line = " " + shown;
   line.resize(79, ' ');
   s.con.writeText(line);
   s.con.setColours(s.state.highColour + 16, s.state.bgColour);
-  s.con.setCursor(25, 1);
+  s.con.setCursor(kStatusRow, 1);
   s.con.writeText("\x10");
-  s.con.setCursor(25, 79);
+  s.con.setCursor(kStatusRow, 79);
   s.con.writeText("\x11");
   normalColours(s);
 }
@@ -122,7 +123,7 @@ void showStored(Session& s, std::string_view text) {
   for (unsigned char c : text) {
     if (c >= 32) {
       s.con.writeText(std::string(1, static_cast<char>(c)));
-    } else if (c == 13) {
+    } else if (c == kCarriageReturn) {
       s.con.writeText(s.derived.crSubstChar);
     } else {
       writeHighlighted(s, std::string(1, static_cast<char>(c + 64)));

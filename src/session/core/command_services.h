@@ -5,11 +5,15 @@
 #include <string>
 #include <string_view>
 
+#include "console/screen.h"
 #include "session/core/loop_entry.h"
 
 namespace zl {
 
 class Session;
+
+// Row 25, below the rows that scroll: the status line.
+inline constexpr int kStatusRow = ScreenModel::kRows;
 
 // A beep, or with sound off a silent pause of 10 ticks.
 void alert(Session& s);

@@ -1,5 +1,6 @@
 #include "session/core/error_act.h"
 
+#include "console/control_codes.h"
 #include "console/number_text.h"
 #include "platform/bios.h"
 #include "platform/program_exit.h"
@@ -10,8 +11,6 @@
 namespace zl {
 
 namespace {
-
-constexpr char kXoff = 19;
 
 // Takes the serial port out of the waiter's sources for as long as it lives,
 // so that a pause or a key wait never reads the line.

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "console/control_codes.h"
 #include "console/keys.h"
 #include "session/core/command_services.h"
 #include "session/core/session.h"
@@ -9,11 +10,6 @@
 namespace zl {
 
 namespace {
-
-constexpr char kEnter = 13;
-constexpr char kBackspace = 8;
-constexpr char kEsc = 27;
-constexpr std::string_view kEraseLeft = "\x1d \x1d";
 
 // The keys a command prompt takes at once as its whole input.
 std::string_view commandKeys(EditMode mode) {
@@ -28,7 +24,7 @@ bool isDigit(char c) {
 
 void echo(Session& s, char c) {
   unsigned char u = static_cast<unsigned char>(c);
-  if (u > 31 || c == kEsc)
+  if (u > 31 || c == kEscape)
     s.con.writeText(std::string_view(&c, 1));
   else
     writeHighlighted(s, std::string(1, static_cast<char>(u + 64)));
@@ -46,7 +42,7 @@ std::string editLine(Session& s, int maxLen, EditMode mode, std::string initial)
   for (;;) {
     Key key = s.con.waitKey();
     char c = key.character();
-    if (key == kEnter) return line;
+    if (key == kCarriageReturn) return line;
     if (commandMode && key != kBackspace) {
       if (key.isCharacter() && commandKeys(mode).find(c) != std::string_view::npos) {
         line = key.text();

@@ -3,10 +3,8 @@
 // settings, and the flags and buffers of the running program.
 
 #include <array>
-#include <cstdint>
 #include <string>
 
-#include "console/keys.h"
 #include "platform/clock.h"
 #include "session/core/comm_params.h"
 

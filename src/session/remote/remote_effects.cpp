@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "console/control_codes.h"
 #include "platform/platform_error.h"
 #include "session/core/command_services.h"
 #include "session/core/error_handler.h"

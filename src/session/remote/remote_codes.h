@@ -1,21 +1,11 @@
 #pragma once
-// The control codes that the receive path acts on, and the introducers of the
-// remote screen commands, named once.
+// The introducers of the remote screen commands and the code that ends an
+// escape sequence's music, named once.
 
 namespace zl {
 
-enum ControlCode : char {
-  kNul = 0,
-  kEnq = 5,
-  kBackspace = 8,
-  kLineFeed = 10,
-  kCarriageReturn = 13,
-  kMusicEnd = 14,  // ends the music string of an escape sequence
-  kXon = 17,
-  kXoff = 19,
-  kEscape = 27,
-  kDelete = 127,
-};
+// Ends the music string of an escape sequence (SO).
+inline constexpr char kMusicEnd = 14;
 
 // A remote screen command: this byte, argument lines each ended by CR, and
 // the end line (kCommandEnd and CR).
