@@ -11,7 +11,6 @@
 #include "session/core/command_services.h"
 #include "session/core/error_handler.h"
 #include "session/core/session.h"
-#include "session/core/settings.h"
 #include "transfer/transmit_waits.h"
 #include "transfer/using_format.h"
 #include "transfer/xmodem_send.h"
