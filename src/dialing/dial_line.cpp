@@ -1,8 +1,8 @@
 #include "dialing/dial_line.h"
 
-#include "session/error_handler.h"
-#include "session/seconds_clock.h"
-#include "session/session.h"
+#include "session/core/error_handler.h"
+#include "session/core/seconds_clock.h"
+#include "session/core/session.h"
 
 namespace zl {
 

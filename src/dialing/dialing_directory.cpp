@@ -10,11 +10,11 @@
 #include "dialing/directory_store.h"
 #include "dialing/strip_text.h"
 #include "serial/open_text.h"
-#include "session/apply_settings.h"
-#include "session/command_services.h"
-#include "session/error_handler.h"
-#include "session/line_editor.h"
-#include "session/session.h"
+#include "session/core/apply_settings.h"
+#include "session/core/command_services.h"
+#include "session/core/error_handler.h"
+#include "session/core/line_editor.h"
+#include "session/core/session.h"
 #include "transfer/capture.h"
 
 namespace zl {

@@ -5,9 +5,9 @@
 #include "dialing/directory_store.h"
 #include "dialing/entry_editor.h"
 #include "dialing/prompt_area.h"
-#include "session/line_editor.h"
-#include "session/session.h"
-#include "session/settings.h"
+#include "session/core/line_editor.h"
+#include "session/core/session.h"
+#include "session/core/settings.h"
 
 namespace zl {
 

@@ -6,8 +6,8 @@
 #include "dialing/directory_store.h"
 #include "dialing/prompt_area.h"
 #include "dialing/strip_text.h"
-#include "session/line_editor.h"
-#include "session/session.h"
+#include "session/core/line_editor.h"
+#include "session/core/session.h"
 
 namespace zl {
 

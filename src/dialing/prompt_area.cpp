@@ -1,8 +1,8 @@
 #include "dialing/prompt_area.h"
 
-#include "session/line_editor.h"
-#include "session/session.h"
-#include "session/settings.h"
+#include "session/core/line_editor.h"
+#include "session/core/session.h"
+#include "session/core/settings.h"
 
 namespace zl {
 

@@ -8,11 +8,11 @@
 #include "dialing/dial_line.h"
 #include "dialing/pass_text.h"
 #include "serial/open_text.h"
-#include "session/command_services.h"
-#include "session/line_editor.h"
-#include "session/seconds_clock.h"
-#include "session/session.h"
-#include "session/settings.h"
+#include "session/core/command_services.h"
+#include "session/core/line_editor.h"
+#include "session/core/seconds_clock.h"
+#include "session/core/session.h"
+#include "session/core/settings.h"
 
 namespace zl {
 

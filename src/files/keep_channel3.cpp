@@ -1,7 +1,7 @@
 #include "files/keep_channel3.h"
 
-#include "session/command_services.h"
-#include "session/error_handler.h"
+#include "session/core/command_services.h"
+#include "session/core/error_handler.h"
 #include "transfer/transmit.h"
 
 namespace zl {

@@ -3,11 +3,11 @@
 #include <string>
 
 #include "console/cp437.h"
-#include "session/command_services.h"
+#include "session/core/command_services.h"
 #include "session/core/file_exists.h"
-#include "session/error_handler.h"
-#include "session/line_editor.h"
-#include "session/session.h"
+#include "session/core/error_handler.h"
+#include "session/core/line_editor.h"
+#include "session/core/session.h"
 #include "transfer/transfer_prompt.h"
 #include "transfer/transmit.h"
 

@@ -5,9 +5,9 @@
 #include "console/cp437.h"
 #include "console/keys.h"
 #include "files/keep_channel3.h"
-#include "session/command_services.h"
-#include "session/error_handler.h"
-#include "session/session.h"
+#include "session/core/command_services.h"
+#include "session/core/error_handler.h"
+#include "session/core/session.h"
 #include "transfer/transfer_prompt.h"
 #include "transfer/transmit.h"
 

@@ -7,10 +7,10 @@
 #include "console/keys.h"
 #include "console/number_text.h"
 #include "keys/function_key_file.h"
-#include "session/command_services.h"
-#include "session/error_handler.h"
-#include "session/line_editor.h"
-#include "session/session.h"
+#include "session/core/command_services.h"
+#include "session/core/error_handler.h"
+#include "session/core/line_editor.h"
+#include "session/core/session.h"
 #include "transfer/capture.h"
 
 namespace zl {

@@ -3,8 +3,8 @@
 #include "console/control_codes.h"
 #include "console/keys.h"
 #include "console/number_text.h"
-#include "session/command_services.h"
-#include "session/session.h"
+#include "session/core/command_services.h"
+#include "session/core/session.h"
 
 namespace zl {
 

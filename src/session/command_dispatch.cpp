@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "console/control_codes.h"
 #include "console/keys.h"
 #include "dialing/dialing_directory.h"
 #include "dialing/elapsed_time.h"
@@ -12,15 +13,15 @@
 #include "files/view_file.h"
 #include "keys/key_directory.h"
 #include "keys/temp_alt_keys.h"
-#include "serial/comm_menu.h"
-#include "serial/hangup.h"
-#include "session/command_summary.h"
+#include "session/commands/comm_menu.h"
+#include "session/commands/command_summary.h"
+#include "session/commands/hangup.h"
 #include "session/commands/screen_dump.h"
 #include "session/commands/set_defaults.h"
+#include "session/commands/toggles.h"
 #include "session/commands/width_alarm.h"
-#include "session/session.h"
-#include "session/terminal_loop.h"
-#include "session/toggles.h"
+#include "session/core/key_strings.h"
+#include "session/core/session.h"
 #include "transfer/transfer_prompt.h"
 
 namespace zl {
@@ -34,14 +35,14 @@ Next notBuiltYet(Session&) {
   return Next::top();
 }
 
-Next cursorLeft(Session& s) {
-  return typeText(s, "\x1d");
+Next cursorLeft(Session&) {
+  return Next::typeText(std::string(1, kCursorLeft));
 }
-Next cursorRight(Session& s) {
-  return typeText(s, "\x1c");
+Next cursorRight(Session&) {
+  return Next::typeText(std::string(1, kCursorRight));
 }
-Next deleteKey(Session& s) {
-  return handleKey(s, "\x7f");
+Next deleteKey(Session&) {
+  return Next::handleKey(kDelete);
 }
 
 struct KeyCommand {
@@ -95,28 +96,15 @@ constexpr std::array<KeyCommand, 36> kCommands = {{
 
 }  // namespace
 
-const std::string* functionKeyString(Session& s, int code) {
-  SessionState& st = s.state;
-  if (code >= scan::kF1 && code <= scan::kF1 + 9) return &st.functionKeys[code - scan::kF1];
-  if (code >= scan::kAltF1 && code <= scan::kAltF1 + 9)
-    return &st.functionKeys[10 + code - scan::kAltF1];
-  if (code >= scan::kShiftF1 && code <= scan::kShiftF1 + 9)
-    return &st.functionKeys[20 + code - scan::kShiftF1];
-  if (code >= scan::kCtrlF1 && code <= scan::kCtrlF1 + 9)
-    return &st.functionKeys[30 + code - scan::kCtrlF1];
-  if (code >= scan::kAlt1 && code <= scan::kAlt1 + 9) return &st.tempAltKeys[code - scan::kAlt1];
-  return nullptr;
-}
-
-Next dispatchExtendedKey(Session& s, const std::string& key) {
+Next dispatchExtendedKey(Session& s, const Key& key) {
   s.state.savedRow = s.con.cursorRow();
   s.state.savedCol = s.con.cursorColumn();
-  int code = static_cast<std::uint8_t>(key[1]);
+  int code = scanOf(key);
   s.state.scanCode = code;
   for (const KeyCommand& c : kCommands)
     if (c.scan == code) return c.run(s);
   const std::string* text = functionKeyString(s, code);
-  if (text && !text->empty()) return typeText(s, *text + "\r");
+  if (text && !text->empty()) return Next::typeText(*text + "\r");
   return Next::top();
 }
 

@@ -11,9 +11,9 @@
 #include <functional>
 #include <regex>
 
-#include "session/error_act.h"
-#include "session/error_handler.h"
-#include "session/settings_file.h"
+#include "session/core/error_act.h"
+#include "session/core/error_handler.h"
+#include "session/core/settings_file.h"
 #include "support/rig.h"
 #include "transfer/xmodem_frame.h"
 

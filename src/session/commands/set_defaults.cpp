@@ -4,12 +4,12 @@
 
 #include "console/control_codes.h"
 #include "console/cp437.h"
-#include "session/apply_settings.h"
-#include "session/command_services.h"
-#include "session/error_handler.h"
-#include "session/line_editor.h"
-#include "session/session.h"
-#include "session/settings_file.h"
+#include "session/core/apply_settings.h"
+#include "session/core/command_services.h"
+#include "session/core/error_handler.h"
+#include "session/core/line_editor.h"
+#include "session/core/session.h"
+#include "session/core/settings_file.h"
 
 namespace zl {
 

@@ -1,9 +1,9 @@
 #include "session/commands/width_alarm.h"
 
 #include "console/cp437.h"
-#include "session/command_services.h"
-#include "session/line_editor.h"
-#include "session/session.h"
+#include "session/core/command_services.h"
+#include "session/core/line_editor.h"
+#include "session/core/session.h"
 
 namespace zl {
 
