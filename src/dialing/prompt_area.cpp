@@ -28,7 +28,7 @@ void clearQuestionRow(Session& s) {
 
 std::string ask(Session& s, std::string_view label, int maxLen) {
   s.con.writeText(label);
-  return editLine(s, maxLen, kEditPlain);
+  return editLine(s, maxLen, EditMode::Plain);
 }
 
 std::string askUpper(Session& s, std::string_view label, int maxLen) {

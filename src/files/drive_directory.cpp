@@ -121,7 +121,7 @@ Next driveDirectoryCommand(Session& s) {
   if (!showCurrentDir(s)) return finalStep(s);
   s.con.writeLine();
   s.con.writeText("Change to : ");
-  std::string input = editLine(s, kMaxInput, kEditPlain);
+  std::string input = editLine(s, kMaxInput, EditMode::Plain);
   s.con.writeLine();
   if (input.empty()) return cancelCommand(s);
   return changeTo(s, input);

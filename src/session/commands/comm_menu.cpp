@@ -5,8 +5,8 @@
 #include "console/cp437.h"
 #include "serial/open_text.h"
 #include "session/core/apply_settings.h"
+#include "session/core/channels.h"
 #include "session/core/command_services.h"
-#include "session/core/error_handler.h"
 #include "session/core/session.h"
 
 namespace zl {
@@ -49,7 +49,7 @@ Next menuBody(Session& s) {
     if (key == 'F') {
       con.writeText(key.text());
       useDefaults(s);
-      reopenPort(s, s.state.portOpenString);
+      reopenPort(s);
       con.writeLine();
       con.writeText("Parameters reset to:");
       showCommSettings(s);
@@ -66,7 +66,7 @@ Next menuBody(Session& s) {
     con.setCursor({}, {}, true);
     s.state.portOpenString =
         openText(s.derived.commPortName, s.state.comm.text(), s.derived.commInitText);
-    reopenPort(s, s.state.portOpenString);
+    reopenPort(s);
     if (choice == 3 || choice == 4) {
       s.serial.apply450();
     }
@@ -80,15 +80,6 @@ Next menuBody(Session& s) {
 }
 
 }  // namespace
-
-void reopenPort(Session& s, const std::string& openString) {
-  try {
-    s.serial.close();
-    s.serial.open(openString);
-  } catch (const PlatformError& e) {
-    resumeInLoop(s, e, Location::Hangup);
-  }
-}
 
 void showCommSettings(Session& s) {
   Console& con = s.con;

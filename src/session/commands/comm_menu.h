@@ -13,7 +13,5 @@ void showCommSettings(Session& s);
 Next commParamsMenu(Session& s);
 // The menu entered from the transfer prompt (no signal, no clearing, no title).
 Next commParamsFromPrompt(Session& s);
-// Closes channel 1 and opens it with `openString`; failures go to the handler.
-void reopenPort(Session& s, const std::string& openString);
 
 }  // namespace zl

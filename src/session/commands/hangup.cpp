@@ -1,7 +1,7 @@
 #include "session/commands/hangup.h"
 
 #include "console/cp437.h"
-#include "session/commands/comm_menu.h"
+#include "session/core/channels.h"
 #include "session/core/command_services.h"
 #include "session/core/seconds_clock.h"
 #include "session/core/session.h"
@@ -10,10 +10,10 @@ namespace zl {
 
 Next hangup(Session& s) {
   bool was450 = s.serial.rate450();
-  reopenPort(s, s.state.portOpenString);
+  reopenPort(s);
   s.serial.write("+++\r");
   pause(s, 2);
-  reopenPort(s, s.state.portOpenString);
+  reopenPort(s);
   s.serial.write("ATH\r");
   s.con.pauseTicks(1);
   pause(s, 2);

@@ -5,6 +5,15 @@
 
 namespace zl {
 
+void reopenPort(Session& s) {
+  try {
+    s.serial.close();
+    s.serial.open(s.state.portOpenString);
+  } catch (const PlatformError& e) {
+    resumeInLoop(s, e, Location::Hangup);
+  }
+}
+
 void openTransmitChannel(Session& s) {
   s.transmitChannel = s.io.files.open(s.state.transmitFile, OpenMode::Read);
 }
