@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/write_behind.h"
+
 namespace zl {
 
 namespace {
@@ -37,6 +39,8 @@ void restoreHeldTerminal() {
 }
 
 void onCrash(int sig) {
+  // What files still hold goes to the disk first: it is the user's data.
+  WriteBehind::writeHeldBytes();
   restoreHeldTerminal();
   // The action is back to the default (SA_RESETHAND): this ends the program
   // as the crash would have.
@@ -122,6 +126,7 @@ TerminateGuard::~TerminateGuard() {
 }
 
 void TerminateGuard::onTerminate() {
+  WriteBehind::writeHeldBytes();
   restoreHeldTerminal();
   const TerminateGuard& guard = *terminateGuard;  // installed while one lives
   try {

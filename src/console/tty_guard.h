@@ -1,7 +1,8 @@
 #pragma once
 // Puts the user's terminal in raw mode on the alternate screen for the life of
 // the program and restores it afterwards, also when the program crashes or
-// ends in std::terminate.
+// ends in std::terminate; a crash or std::terminate first writes out what
+// files hold in their write buffers (WriteBehind).
 
 #include <signal.h>
 #include <termios.h>

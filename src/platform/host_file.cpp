@@ -56,13 +56,22 @@ std::unique_ptr<HostFile> HostFile::open(const std::string& path, OpenMode mode)
                         (directory ? "a directory: " : "not a file: ") + path);
   }
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  return std::unique_ptr<HostFile>(new HostFile(fd, path, mode == OpenMode::Append));
+  return std::unique_ptr<HostFile>(
+      new HostFile(fd, path, mode == OpenMode::Append, static_cast<std::uint64_t>(st.st_size)));
 }
 
-HostFile::HostFile(int fd, std::string path, bool append)
-    : fd_(fd), path_(std::move(path)), append_(append) {}
+HostFile::HostFile(int fd, std::string path, bool append, std::uint64_t length)
+    : fd_(fd), path_(std::move(path)) {
+  if (!append) return;
+  pos_ = length;
+  behind_ = std::make_unique<WriteBehind>(fd);
+}
 
 HostFile::~HostFile() {
+  if (behind_) {
+    behind_->flush();
+    behind_.reset();
+  }
   ::close(fd_);
 }
 
@@ -113,14 +122,29 @@ std::string HostFile::readLine() {
 }
 
 void HostFile::write(std::string_view bytes) {
+  if (behind_) {
+    if (int err = behind_->write(bytes)) {
+      errno = err;
+      fail("write", path_);
+    }
+    pos_ += bytes.size();
+    return;
+  }
   ahead_.clear();
   while (!bytes.empty()) {
-    ssize_t put = append_ ? ::write(fd_, bytes.data(), bytes.size())
-                          : ::pwrite(fd_, bytes.data(), bytes.size(), static_cast<off_t>(pos_));
+    ssize_t put = ::pwrite(fd_, bytes.data(), bytes.size(), static_cast<off_t>(pos_));
     if (put < 0 && errno == EINTR) continue;
     if (put < 0) fail("write", path_);
     bytes.remove_prefix(static_cast<std::size_t>(put));
-    pos_ = append_ ? length() : pos_ + static_cast<std::uint64_t>(put);
+    pos_ += static_cast<std::uint64_t>(put);
+  }
+}
+
+void HostFile::flush() {
+  if (!behind_) return;
+  if (int err = behind_->flush()) {
+    errno = err;
+    fail("write", path_);
   }
 }
 
@@ -131,7 +155,7 @@ bool HostFile::atEnd() {
 std::uint64_t HostFile::length() {
   struct stat st {};
   if (fstat(fd_, &st) != 0) fail("stat", path_);
-  return static_cast<std::uint64_t>(st.st_size);
+  return static_cast<std::uint64_t>(st.st_size) + (behind_ ? behind_->held() : 0);
 }
 
 std::string HostFile::readRecord(std::uint64_t n, std::size_t size) {

@@ -5,6 +5,7 @@
 #include "keys/temp_alt_keys.h"
 #include "session/command_dispatch.h"
 #include "session/commands/comm_menu.h"
+#include "session/core/channels.h"
 #include "session/core/error_handler.h"
 #include "session/core/printer_echo.h"
 #include "session/core/seconds_clock.h"
@@ -118,8 +119,12 @@ Next TerminalLoop::step(RemoteParser& remote, const Next& next) {
       return handleKey(next.key);
     case Entry::TypeText:
       return typeText(next.text);
-    case Entry::ReceiveBurst:
-      return receiveBurst(remote);
+    case Entry::ReceiveBurst: {
+      // What the burst captured goes to the disk before anything waits.
+      Next after = receiveBurst(remote);
+      flushCapture(s_);
+      return after;
+    }
     case Entry::StartTransmit:
       return transmitter_.begin(s_);
     case Entry::LineParameters:
@@ -147,6 +152,7 @@ Next TerminalLoop::loopTop() {
   Key key = s.con.readKey();
   if (!key.empty()) return Next::handleKey(key);
   if (s.serial.hasInput()) return Next::receive();
+  flushCapture(s);  // a burst left by a failure has not flushed its capture
   s.io.waiter.waitInput(std::nullopt, kAnyInput);
   return Next::top();
 }

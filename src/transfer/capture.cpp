@@ -40,6 +40,9 @@ Next startReceive(Session& s) {
 
 Next stopReceive(Session& s) {
   SessionState& st = s.state;
+  // While the capture still runs, so that a full disk ends it as it would
+  // have during the capture.
+  flushCapture(s);
   st.captureActive = false;
   st.receiveKind = ReceiveKind::Capture;
   alert(s);

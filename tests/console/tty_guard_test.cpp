@@ -12,6 +12,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/host_file.h"
+#include "support/temp_dir.h"
+
 namespace zl {
 namespace {
 
@@ -177,6 +180,41 @@ TEST_F(PtyTest, TerminateRestoresTheTerminalOnceAndLeavesLastWords) {
     EXPECT_GT(read(log[0], got, sizeof got - 1), 0);
     EXPECT_EQ(std::string(got), std::string(c.logged) + "\n");
     close(log[0]);
+  }
+}
+
+// A crash or std::terminate ends the program with a capture's last bytes
+// still in the file's write buffer: they reach the disk before it ends.
+TEST_F(PtyTest, CrashAndTerminateWriteWhatFilesHold) {
+  struct Case {
+    const char* what;
+    void (*end)();
+  } cases[] = {
+      {"a crash", [] { raise(SIGSEGV); }},
+      {"std::terminate", [] { std::terminate(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      rlimit noCore{0, 0};
+      setrlimit(RLIMIT_CORE, &noCore);
+      dup2(slave, STDERR_FILENO);
+      TtyGuard guard(slave, slave);
+      TerminateGuard last([](ErrorCode) {});
+      auto capture = HostFile::open(dir.at("CAP.TXT"), OpenMode::Append);
+      capture->write("received ");
+      capture->write("last");
+      c.end();
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status));
+    readUntil(kLeave);
+    EXPECT_EQ(dir.read("CAP.TXT"), "received last");
   }
 }
 

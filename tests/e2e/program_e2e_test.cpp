@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <cstdio>
+
 #include "session/core/settings_file.h"
 #include "support/e2e_terminal.h"
 #include "support/pty_pair.h"
@@ -119,6 +121,24 @@ TEST_F(Program, ATerminalThatStopsReadingDoesNotStopTheLine) {
   ASSERT_NO_THROW(line.write(text + "THE END\r\n"));
   EXPECT_TRUE(terminal->waitForText("THE END")) << terminal->screenText();
   leave();
+}
+
+// However the program is ended, what it captured is in the file.
+TEST_F(Program, ACaptureKeepsWhatCameWhenTheProgramIsKilled) {
+  for (int sig : {SIGTERM, SIGSEGV}) {
+    SCOPED_TRACE(sig);
+    start();
+    terminal->send("\x1b[6~");  // PgDn
+    ASSERT_TRUE(terminal->waitForText("specification:")) << terminal->screenText();
+    terminal->send("CAP.TXT\r");
+    ASSERT_TRUE(terminal->waitForText("Esc to Terminate")) << terminal->screenText();
+    line.write("captured before the end\r\n");
+    ASSERT_TRUE(terminal->waitForText("captured before the end")) << terminal->screenText();
+    kill(terminal->pid(), sig);
+    terminal->waitExit();
+    EXPECT_EQ(dir.read("CAP.TXT"), "captured before the end\r\n");
+    std::remove(dir.at("CAP.TXT").c_str());
+  }
 }
 
 TEST_F(Program, HomeAndAltEFromXtermAndTmuxSequences) {

@@ -10,6 +10,7 @@
 #include "platform/dos_file_system.h"
 #include "platform/linux_printer.h"
 #include "platform/platform_error.h"
+#include "platform/write_behind.h"
 #include "support/temp_dir.h"
 
 namespace zl {
@@ -163,13 +164,42 @@ int thrownCode(const std::function<void()>& f) {
 }
 
 TEST_F(DiskFileTest, FullDiskKeepsWhatWasWrittenBefore) {
+  // Appends gather in the write buffer: the flush meets the full disk.
   int code = withFileSizeLimit(1000, [&] {
     auto f = fs.open("CAPTURE.TXT", OpenMode::Append);
     f->write(std::string(600, 'a'));
-    return thrownCode([&] { f->write(std::string(600, 'b')); });
+    int first = thrownCode([&] {
+      f->write(std::string(600, 'b'));
+      f->flush();
+    });
+    // What did not fit is dropped, not met again by the next flush.
+    return first == 61 && thrownCode([&] { f->flush(); }) == 0 ? first : 1;
   });
   EXPECT_EQ(code, 61);
   EXPECT_EQ(tmp.read("CAPTURE.TXT"), std::string(600, 'a') + std::string(400, 'b'));
+  code = withFileSizeLimit(1000, [&] {
+    auto f = fs.open("BIG.TXT", OpenMode::Append);
+    return thrownCode([&] { f->write(std::string(WriteBehind::kCapacity, 'c')); });
+  });
+  EXPECT_EQ(code, 61);
+  EXPECT_EQ(tmp.read("BIG.TXT"), std::string(1000, 'c'));
+}
+
+TEST_F(DiskFileTest, AppendsReachTheDiskInOrderAtFlushAndClose) {
+  const std::string big(WriteBehind::kCapacity + 10, 'B');
+  auto f = fs.open("LOG.TXT", OpenMode::Append);
+  f->write("a");
+  f->write(std::string(WriteBehind::kCapacity - 2, 'x'));
+  f->write("yz");  // does not fit: what is held goes first
+  f->write(big);   // larger than the buffer: straight to the disk, after it
+  f->write("c");
+  EXPECT_EQ(f->length(), 2 * WriteBehind::kCapacity + 12);
+  f->flush();
+  const std::string before = "a" + std::string(WriteBehind::kCapacity - 2, 'x') + "yz" + big;
+  EXPECT_EQ(tmp.read("LOG.TXT"), before + "c");
+  f->write("d");
+  f.reset();
+  EXPECT_EQ(tmp.read("LOG.TXT"), before + "cd");
 }
 
 TEST_F(DiskFileTest, FullSpoolDiskIsOutOfPaper) {

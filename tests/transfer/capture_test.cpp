@@ -1,12 +1,31 @@
 // Receive to file: the capture inside the terminal loop.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include "console/cp437.h"
+#include "platform/dos_file_system.h"
 #include "support/rig.h"
 
 namespace zl::test {
 namespace {
+
+// While it lives no file may grow past `bytes`: a disk that is full there.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ignoreFileSizeSignal();  // as the program does: the write fails instead
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    rlimit limit{bytes, saved_.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &saved_); }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit saved_{};
+};
 
 class Capture : public ::testing::Test {
  protected:
@@ -65,6 +84,39 @@ TEST_F(Capture, FullDiskKeepsWhatWasWrittenAndStops) {
   EXPECT_GT(rig.findRow("═══ Receipt Of File CAP.TXT Terminated ═══"), full);
   EXPECT_FALSE(rig.session.state.captureActive);
   EXPECT_EQ(rig.readFile("CAP.TXT"), "01234");
+  EXPECT_NE(rig.readFile("ZLK-ERR.DOC").find("Error # 61 occured in line 110"), std::string::npos);
+}
+
+TEST_F(Capture, WhatABurstBroughtIsOnTheDiskBeforeTheProgramWaits) {
+  begin("CAP.TXT");
+  rig.receive("first ");
+  rig.run();
+  EXPECT_EQ(rig.readFile("CAP.TXT"), "first ");
+  rig.receive("second");
+  rig.run();
+  EXPECT_EQ(rig.readFile("CAP.TXT"), "first second");
+  EXPECT_TRUE(rig.session.state.captureActive);
+}
+
+// The disk fills as the burst's characters are written out together.
+TEST_F(Capture, DiskFullAtTheBurstsEndKeepsWhatFitAndStops) {
+  std::string text;
+  for (int i = 0; text.size() < 300; ++i) text += "line " + std::to_string(i) + "\r\n";
+  begin("CAP.TXT");
+  {
+    FileSizeLimit full(200);
+    rig.receive(text);
+    rig.run();
+  }
+  int full = rig.findRow("═══ DISK IS FULL ═══");
+  ASSERT_NE(full, 0) << rig.screenText();
+  int shown = 0;
+  for (int r = 1; r <= 25; ++r)
+    shown += rig.row(r).find("═══ DISK IS FULL ═══") != std::string::npos;
+  EXPECT_EQ(shown, 1) << rig.screenText();
+  EXPECT_GT(rig.findRow("═══ Receipt Of File CAP.TXT Terminated ═══"), full);
+  EXPECT_FALSE(rig.session.state.captureActive);
+  EXPECT_EQ(rig.readFile("CAP.TXT"), text.substr(0, 200));
   EXPECT_NE(rig.readFile("ZLK-ERR.DOC").find("Error # 61 occured in line 110"), std::string::npos);
 }
 

@@ -28,7 +28,17 @@ void restoreChannel3(Session& s) {
   }
 }
 
+void flushCapture(Session& s) {
+  if (!s.capture) return;
+  try {
+    s.capture->flush();
+  } catch (const PlatformError& e) {
+    resumeInLoop(s, e, Location::Capture);
+  }
+}
+
 void reopenCapture(Session& s) {
+  flushCapture(s);
   s.capture.reset();
   if (!s.state.captureActive) return;
   try {

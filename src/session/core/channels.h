@@ -17,6 +17,10 @@ void openTransmitChannel(Session& s);
 // Closes channel 3 and, while a transmit is active, opens its file there
 // again (printer copy keeps its own channel).
 void restoreChannel3(Session& s);
+// Writes out what channel 4 holds in its write buffer (a capture gathers the
+// characters of a burst there). A failure (a full disk) goes to the error
+// handler at the capture's location, and its resume to the loop driver.
+void flushCapture(Session& s);
 // Closes channel 4 and, while a capture runs, opens the file again for
 // appending, so that everything captured so far is on disk.
 void reopenCapture(Session& s);

@@ -4,6 +4,7 @@
 
 #include "console/control_codes.h"
 #include "platform/platform_error.h"
+#include "session/core/channels.h"
 #include "session/core/command_services.h"
 #include "session/core/error_handler.h"
 #include "session/core/session.h"
@@ -89,6 +90,7 @@ struct Effects {
   // (telling that the remote is ready), then for the typed line. The Waiter
   // keeps filling the receive buffer meanwhile.
   void operator()(const TypedLine&) {
+    flushCapture(s);
     if (s.state.xoffSent) {
       s.state.xoffSent = false;
       s.serial.write(std::string(1, kXon));

@@ -1,0 +1,108 @@
+#include "platform/write_behind.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace zl {
+
+namespace {
+
+// The live buffers, where the handlers find them. A slot is taken with a
+// compare-exchange and given back with a store, so a handler sees a buffer
+// whole or not at all. The program has a few append files open at most (the
+// capture, a screen dump, the error log); a file that finds no free slot
+// keeps no buffer.
+constexpr std::size_t kSlots = 8;
+std::atomic<WriteBehind*> live[kSlots];
+
+static_assert(std::atomic<WriteBehind*>::is_always_lock_free);
+static_assert(std::atomic<std::size_t>::is_always_lock_free);
+
+}  // namespace
+
+WriteBehind::WriteBehind(int fd)
+    : fd_(fd), data_(std::make_unique_for_overwrite<char[]>(kCapacity)) {
+  for (std::atomic<WriteBehind*>& slot : live) {
+    WriteBehind* none = nullptr;
+    if (slot.compare_exchange_strong(none, this)) {
+      listed_ = true;
+      return;
+    }
+  }
+  data_.reset();
+}
+
+WriteBehind::~WriteBehind() {
+  for (std::atomic<WriteBehind*>& slot : live) {
+    WriteBehind* self = this;
+    slot.compare_exchange_strong(self, nullptr);
+  }
+}
+
+int WriteBehind::write(std::string_view bytes) {
+  if (!listed_) return writeOut(bytes);
+  std::size_t end = end_.load(std::memory_order_relaxed);
+  if (bytes.size() > kCapacity - end) {
+    if (int err = flush()) return err;
+    end = 0;
+  }
+  if (bytes.size() >= kCapacity) return writeOut(bytes);
+  std::memcpy(data_.get() + end, bytes.data(), bytes.size());
+  // Published after the copy: a handler never writes bytes not yet there.
+  end_.store(end + bytes.size(), std::memory_order_release);
+  return 0;
+}
+
+int WriteBehind::flush() {
+  std::size_t start = start_.load(std::memory_order_relaxed);
+  const std::size_t end = end_.load(std::memory_order_relaxed);
+  int err = 0;
+  while (start < end) {
+    ssize_t put = ::write(fd_, data_.get() + start, end - start);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) {
+      err = put < 0 ? errno : ENOSPC;
+      break;
+    }
+    start += static_cast<std::size_t>(put);
+    start_.store(start, std::memory_order_release);
+  }
+  // Emptied end first: in between, a handler finds start past end and
+  // writes nothing.
+  end_.store(0, std::memory_order_release);
+  start_.store(0, std::memory_order_release);
+  return err;
+}
+
+int WriteBehind::writeOut(std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t put = ::write(fd_, bytes.data(), bytes.size());
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return put < 0 ? errno : ENOSPC;
+    bytes.remove_prefix(static_cast<std::size_t>(put));
+  }
+  return 0;
+}
+
+void WriteBehind::writeHeldNow() {
+  std::size_t start = start_.load(std::memory_order_acquire);
+  const std::size_t end = end_.load(std::memory_order_acquire);
+  while (start < end) {
+    ssize_t put = ::write(fd_, data_.get() + start, end - start);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return;
+    start += static_cast<std::size_t>(put);
+    start_.store(start, std::memory_order_release);
+  }
+}
+
+void WriteBehind::writeHeldBytes() {
+  const int saved = errno;
+  for (std::atomic<WriteBehind*>& slot : live)
+    if (WriteBehind* buffer = slot.load(std::memory_order_acquire)) buffer->writeHeldNow();
+  errno = saved;
+}
+
+}  // namespace zl
