@@ -1,5 +1,6 @@
 #include "transfer/xmodem_receive.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -18,6 +19,12 @@ namespace zl {
 namespace {
 
 constexpr int kMaxErrors = 12;
+
+// An EOT that arrives alone ends the file once the line has stayed quiet
+// this many character times (at least kEotQuietMin): the rest of a frame
+// whose SOH was garbled into an EOT would follow it at once.
+constexpr long kEotQuietChars = 10;
+constexpr Duration kEotQuietMin = std::chrono::milliseconds(20);
 
 class Receiver {
  public:
@@ -41,6 +48,8 @@ class Receiver {
   // What arrived on the line, or empty when the wait limit passed with
   // nothing. TAB during the wait asks for a new limit.
   std::string waitForData();
+  // True when nothing arrives within the quiet time after a lone EOT.
+  bool quietAfterEot();
   void changeWaitLimit();
   void showStatistics();
   // ACK and NAK go out on a quiet line: what is left of a bad frame must not
@@ -135,6 +144,7 @@ Receiver::After Receiver::startWait() {
 Receiver::After Receiver::collect() {
   frame_ += r_;
   while (frame_.size() <= kXmodemFrameSize - 1) {
+    if (frame_.size() == 1 && frame_[0] == kEot && quietAfterEot()) break;
     r_ = waitForData();
     if (r_.empty()) break;
     frame_ += r_;
@@ -246,6 +256,20 @@ std::string Receiver::waitForData() {
       if (n > waitLimit_) return {};
     }
     if (s_.con.readKey() == kTab) changeWaitLimit();
+  }
+}
+
+bool Receiver::quietAfterEot() {
+  const long baud = s_.state.comm.baud;
+  Duration quiet = kEotQuietMin;
+  // Ten bits a character.
+  if (baud > 0) quiet = std::max(quiet, seconds(kEotQuietChars * 10.0 / static_cast<double>(baud)));
+  const Duration until = s_.io.clock.monotonic() + quiet;
+  for (;;) {
+    if (s_.serial.bytesWaiting() > 0) return false;
+    const Duration now = s_.io.clock.monotonic();
+    if (now >= until) return true;
+    s_.io.waiter.waitInput(until - now, kLineInput);
   }
 }
 

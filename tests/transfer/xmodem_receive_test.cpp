@@ -38,8 +38,8 @@ class XmodemReceive : public ::testing::Test {
     rig.run();
     return rig.wire.takeSent();
   }
-  // A lone EOT or CAN is judged once the wait limit has passed with nothing
-  // more, as a frame could still be arriving.
+  // A lone CAN is judged once the wait limit has passed with nothing more,
+  // as a frame could still be arriving (a lone EOT sooner, see below).
   std::string sendAlone(const std::string& bytes) {
     rig.receive(bytes);
     rig.runFor(4.1);
@@ -66,6 +66,34 @@ TEST_F(XmodemReceive, GoodBlocksThenEndOfFile) {
   EXPECT_TRUE(ended()) << rig.screenText();
   // The sender's fill bytes stay: the file is whole blocks.
   EXPECT_EQ(rig.readFile("RX.BIN"), block('a') + block('\x1a'));
+}
+
+// A lone EOT ends the file once the line has been quiet for ten character
+// times (at 1200 baud 83 ms), not the whole wait limit; what follows it at
+// once makes it the first byte of a frame whose SOH was garbled.
+TEST_F(XmodemReceive, LoneEotEndsTheFileOnceTheLineIsQuiet) {
+  begin();
+  send(frame(1, 'a'));
+  rig.receive(kEotS);
+  rig.runFor(0.08);
+  EXPECT_EQ(rig.wire.takeSent(), "");
+  rig.runFor(0.01);
+  EXPECT_EQ(rig.wire.takeSent(), kAckS);
+  EXPECT_TRUE(ended()) << rig.screenText();
+
+  rig.session.con.clearScreen();
+  begin();
+  send(frame(1, 'a'));
+  std::string garbled = frame(2, 'b');
+  garbled[0] = kEot;
+  rig.receive(garbled.substr(0, 1));
+  rig.receiveLater(0.07, garbled.substr(1));
+  rig.runFor(0.1);
+  EXPECT_FALSE(ended());
+  EXPECT_EQ(rig.wire.takeSent(), kAckS);  // judged as the frame it is
+  EXPECT_EQ(send(frame(3, 'c')), kAckS);
+  EXPECT_EQ(sendAlone(kEotS), kAckS);
+  EXPECT_EQ(rig.readFile("RX.BIN"), block('a') + block('b') + block('c'));
 }
 
 TEST_F(XmodemReceive, StatusLineShowsTheBlockAwaitedAndTheTimes) {
