@@ -65,6 +65,35 @@ void DosFileSystem::rename(std::string_view from, std::string_view to) {
     throwErrno("rename " + source.hostPath);
 }
 
+void DosFileSystem::replace(std::string_view from, std::string_view to) {
+  auto source = drives_.resolveFile(from);
+  auto target = drives_.resolveFile(to);
+  if (target.drive != source.drive)
+    throw PlatformError(ErrorCode::BadFileName, "replace on another drive: " + std::string(to));
+  struct stat st {};
+  if (lstat(source.hostPath.c_str(), &st) != 0) throwErrno("replace " + source.hostPath);
+  if (!S_ISREG(st.st_mode))
+    throw PlatformError(ErrorCode::BadFileName, "not a file: " + source.hostPath);
+  if (stat(target.hostPath.c_str(), &st) == 0) {
+    if (!S_ISREG(st.st_mode))
+      throw PlatformError(ErrorCode::BadFileName, "not a file: " + target.hostPath);
+    if (access(target.hostPath.c_str(), W_OK) != 0) throwErrno("replace " + target.hostPath);
+  }
+  // Delayed allocation reports a full disk when the bytes are written out,
+  // which must happen before the old file is gone.
+  int fd = ::open(source.hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throwErrno("replace " + source.hostPath);
+  int synced = fsync(fd);
+  int err = errno;
+  ::close(fd);
+  if (synced != 0) {
+    errno = err;
+    throwErrno("write " + source.hostPath);
+  }
+  if (::rename(source.hostPath.c_str(), target.hostPath.c_str()) != 0)
+    throwErrno("replace " + target.hostPath);
+}
+
 bool DosFileSystem::exists(std::string_view name) {
   try {
     struct stat st {};
