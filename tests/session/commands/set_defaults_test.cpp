@@ -141,5 +141,14 @@ TEST(SetDefaults, ASettingsFileThatCannotBeWrittenRestartsFromTheFunctionKeys) {
   EXPECT_EQ(rig->readFile("ra-comm.def"), formatSettingsFile(fileSettings()));
 }
 
+TEST(SetDefaults, AFullDiskLeavesTheSettingsFileAsItWas) {
+  auto rig = started();
+  const std::string before = rig->readFile("ra-comm.def");
+  rig->files.failWritesAfter("*.*", 100, ErrorCode::DiskFull);
+  altF(*rig, enters(14) + "20\r\x1b\r", "yy");
+  EXPECT_NE(rig->findRow("═══ DISK IS FULL ═══"), 0) << rig->screenText();
+  EXPECT_EQ(rig->readFile("ra-comm.def"), before);
+}
+
 }  // namespace
 }  // namespace zl::test
