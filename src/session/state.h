@@ -147,6 +147,12 @@ struct SessionState {
   std::string sentFrame;
   bool lastBlockSent = false;
   bool endMarkerSent = false;
+
+  // WMODEM values that outlive an exchange: the invalid record types of the
+  // whole run (the fifth cancels), and the receiver's pause ("PAU" sent, no
+  // "OKA" since), which carries over to the next file and exchange.
+  int wmodemInvalidTypes = 0;
+  bool wmodemPaused = false;
 };
 
 }  // namespace zl

@@ -1,0 +1,52 @@
+#pragma once
+// The receiving side of a transfer: each intact block is written at its
+// place in the file, every block that did not come or came damaged is noted,
+// the sender is paused while the serial receive buffer is full, and after
+// "DON" the noted blocks are asked for one at a time until none is left.
+
+#include "wmodem/missing_blocks.h"
+
+namespace zl {
+
+class Session;
+class WmodemLink;
+struct Transfer;
+
+class Receiver {
+ public:
+  Receiver(Session& s, WmodemLink& link, Transfer& t) : s_(s), link_(link), t_(t) {}
+
+  // A transfer starts: its first block is due and nothing is missing.
+  void restart();
+  // The DataRecord in the link's buffer, while this side receives.
+  void takeBlock();
+  // "DON" from the sender. True when the file is complete: it has its
+  // end-of-file mark, is closed and "CON" has gone out. Otherwise the next
+  // missing block has been asked for.
+  bool blocksSent();
+  // The serial layer lost received bytes: pause the sender, drop what is
+  // left of the record that was coming, read on.
+  void recoverOverflow();
+  // Nothing is waiting on the line. A paused receiver whose buffer has
+  // emptied lets the sender go on, also when the last block before the
+  // pause never arrived intact.
+  void idle();
+
+  int expectedBlock() const { return expected_; }
+  const MissingBlocks& missing() const { return missing_; }
+
+ private:
+  void updateFill();
+  void flowControl();
+  void noteDamaged();
+  void writeEndMark();
+
+  Session& s_;
+  WmodemLink& link_;
+  Transfer& t_;
+  int expected_ = 1;
+  MissingBlocks missing_;
+  int bufferPercent_ = 0;
+};
+
+}  // namespace zl
