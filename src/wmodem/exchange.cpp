@@ -62,7 +62,12 @@ std::optional<FileOutcome> WmodemExchange::pass() {
 
 std::optional<FileOutcome> WmodemExchange::carryOut(const Handling& handling) {
   if (handling.notice) showNotice(*handling.notice);
-  if (handling.showMessage) showStatusMessage(s_, link_.buffer().statusRecord().messageText, true);
+  if (handling.showMessage) {
+    const StatusRecord status = link_.buffer().statusRecord();
+    showStatusMessage(s_, status.messageText, true);
+    if (transfer_.direction == 'R' && controlWordOf(status.controlWord) == ControlWord::kMes)
+      receiver_.takeMessage(withoutTrailingBlanks(status.messageText));
+  }
   switch (handling.step) {
     case WmodemStep::kGoOn:
       return std::nullopt;

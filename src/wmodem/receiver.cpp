@@ -6,6 +6,7 @@
 #include "console/number_text.h"
 #include "session/seconds_clock.h"
 #include "session/session.h"
+#include "wmodem/block_range.h"
 #include "wmodem/flow_control.h"
 #include "wmodem/link.h"
 #include "wmodem/transfer.h"
@@ -15,7 +16,19 @@ namespace zl {
 
 void Receiver::restart() {
   expected_ = t_.firstBlock;
+  accountedUpTo_ = t_.firstBlock;
+  transferText_.clear();
+  describedLast_.reset();
   missing_.clear();
+}
+
+void Receiver::takeMessage(std::string_view text) {
+  if (text.starts_with("Send ")) {
+    transferText_ = text;
+    return;
+  }
+  if (const auto last = describedLastBlock(transferText_, text, t_.blockSize))
+    describedLast_ = static_cast<int>(std::min<std::int64_t>(*last, kLargestBlockNumber));
 }
 
 // A block that failed its checksum: the one that was due is missing. Its
@@ -26,6 +39,7 @@ void Receiver::noteDamaged() {
   s_.con.writeLine(cp("═ BAD Checksum in Blk") + std::to_string(expected_) + cp(" ═"));
   missing_.note(expected_);
   ++expected_;
+  accountedUpTo_ = std::max(accountedUpTo_, expected_);
 }
 
 void Receiver::takeBlock() {
@@ -50,6 +64,17 @@ void Receiver::takeBlock() {
     missing_.note(expected_);
   }
   expected_ = number + 1;
+  accountedUpTo_ = std::max(accountedUpTo_, expected_);
+}
+
+// Blocks after the last one that came, up to the end the sender described,
+// never came: they are missing like any gap.
+void Receiver::noteLostAtTheEnd() {
+  if (!describedLast_) return;
+  for (; accountedUpTo_ <= *describedLast_; ++accountedUpTo_) {
+    s_.con.writeLine(elapsedText(s_) + "Missed block " + std::to_string(accountedUpTo_));
+    missing_.note(accountedUpTo_);
+  }
 }
 
 void Receiver::updateFill() {
@@ -78,6 +103,7 @@ void Receiver::idle() {
 }
 
 bool Receiver::blocksSent() {
+  noteLostAtTheEnd();
   if (missing_.count() > 0)
     s_.con.writeLine("Now missing" + numberString(static_cast<double>(missing_.count())) +
                      " blocks.");

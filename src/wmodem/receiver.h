@@ -4,6 +4,10 @@
 // the sender is paused while the serial receive buffer is full, and after
 // "DON" the noted blocks are asked for one at a time until none is left.
 
+#include <optional>
+#include <string>
+#include <string_view>
+
 #include "wmodem/missing_blocks.h"
 
 namespace zl {
@@ -18,6 +22,10 @@ class Receiver {
 
   // A transfer starts: its first block is due and nothing is missing.
   void restart();
+  // A message from the sender while this side receives: its descriptions
+  // of the transfer tell where the file ends, so that blocks lost at the
+  // very end are asked for too.
+  void takeMessage(std::string_view text);
   // The DataRecord in the link's buffer, while this side receives.
   void takeBlock();
   // "DON" from the sender. True when the file is complete: it has its
@@ -40,11 +48,16 @@ class Receiver {
   void flowControl();
   void noteDamaged();
   void writeEndMark();
+  void noteLostAtTheEnd();
 
   Session& s_;
   WmodemLink& link_;
   Transfer& t_;
   int expected_ = 1;
+  // Every block before this one has been stored or noted.
+  int accountedUpTo_ = 1;
+  std::string transferText_;          // the sender's first description
+  std::optional<int> describedLast_;  // the last block it sends, as described
   MissingBlocks missing_;
   int bufferPercent_ = 0;
 };

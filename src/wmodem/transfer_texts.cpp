@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <regex>
 
 #include "console/cp437.h"
 #include "console/number_text.h"
@@ -35,6 +36,22 @@ std::string fileDescription(std::string_view today, std::string_view timeOfDay,
   return std::string(kProtocolVersion) + " " + std::string(today) + " " + std::string(timeOfDay) +
          "  " + std::to_string(length) + " bytes long   Last updated " + plain(updated.month) +
          "/" + plain(updated.day) + "/" + plain(updated.year);
+}
+
+std::optional<std::int64_t> describedLastBlock(std::string_view transferText,
+                                               std::string_view fileText, int blockSize) {
+  static const std::regex range(
+      R"(^Send .* (-?\d{1,6})-(-?\d{1,6}) \(-?\d{1,6} blocks\) Blksize=(\d{1,6}) Error Detection=.$)");
+  static const std::regex file(R"(^4\.0 \S+ \S+  (\d{1,15}) bytes long   Last updated )");
+  std::match_results<std::string_view::const_iterator> r, f;
+  if (blockSize < 1 || !std::regex_match(transferText.begin(), transferText.end(), r, range) ||
+      !std::regex_search(fileText.begin(), fileText.end(), f, file) ||
+      std::stoi(r[3].str()) != blockSize)
+    return std::nullopt;
+  const std::int64_t first = std::stoll(r[1].str());
+  const std::int64_t last = std::stoll(r[2].str());
+  const std::int64_t total = (std::stoll(f[1].str()) + blockSize - 1) / blockSize;
+  return std::max(first, std::min(last, total));
 }
 
 std::string receivedBlockText(int received, int wanted, std::size_t missing, int bufferPercent) {

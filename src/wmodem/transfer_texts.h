@@ -3,6 +3,7 @@
 // callers put in the clock's texts and the numbers.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,13 @@ std::string transferDescription(std::string_view action, std::string_view fileNa
 // length and the day it was last changed (month/day/year, no leading zeros).
 std::string fileDescription(std::string_view today, std::string_view timeOfDay,
                             std::uint64_t length, const FileStamp& updated);
+
+// The last block a sender sends, as its two descriptions tell it: the end
+// of its range, or of its file if that comes first (but at least the first
+// block). Nothing when the texts are not a sender's descriptions for this
+// block size.
+std::optional<std::int64_t> describedLastBlock(std::string_view transferText,
+                                               std::string_view fileText, int blockSize);
 
 // The receiver's line at row 24 after each stored block.
 std::string receivedBlockText(int received, int wanted, std::size_t missing, int bufferPercent);
