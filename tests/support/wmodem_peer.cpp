@@ -156,6 +156,15 @@ void FarEndSender::startRun(const FileInfoRecord& asked) {
   nextBlock_ = fieldNumber(asked.firstBlock);
   lastBlock_ = std::max(nextBlock_, std::min(count == 0 ? total : nextBlock_ + count - 1, total));
   donPending_ = true;
+  if (described_) return;
+  described_ = true;
+  const int sentCount = count == 0 ? total - nextBlock_ + 1 : count;
+  out_ += statusBytes(
+      ControlWord::kMes,
+      transferDescription("Send", withoutTrailingBlanks(asked.fileName), nextBlock_,
+                          sentCount + nextBlock_ - 1, sentCount, blockSize_, errorDetection_));
+  out_ += statusBytes(ControlWord::kMes, fileDescription("01-02-2024", "03:04:05", file_.size(),
+                                                         {2024, 1, 2, 3, 4, 5}));
 }
 
 std::string FarEndSender::next(std::size_t room) {

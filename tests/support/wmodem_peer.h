@@ -88,9 +88,9 @@ class FarEndReceiver {
   bool cancelled_ = false;
 };
 
-// Sends a file the program receives: streams the blocks the program asks
-// for, stops after "PAU" until the program's next byte, sends one block
-// again for each request, and "DON" after each run.
+// Sends a file the program receives: describes it once, streams the blocks
+// the program asks for, stops after "PAU" until the program's next byte,
+// sends one block again for each request, and "DON" after each run.
 class FarEndSender {
  public:
   explicit FarEndSender(std::string file) : file_(std::move(file)) {}
@@ -118,6 +118,7 @@ class FarEndSender {
   int nextBlock_ = 0;
   int lastBlock_ = -1;  // of the run in progress; below nextBlock_: none
   bool donPending_ = false;
+  bool described_ = false;
   bool paused_ = false;
   std::string out_;
   bool confirmed_ = false;

@@ -40,6 +40,7 @@ class WmodemRig {
     rig.waiter.start([this, body] {
       try {
         const Next next = startUp(rig.session, StartStep::Begin);
+        if (beforeExchange) beforeExchange(rig.session);
         {
           WmodemExchange exchange(rig.session);
           body(exchange);
@@ -89,6 +90,7 @@ class WmodemRig {
   bool shows(std::string_view utf8) const { return rig.findRow(utf8) != 0; }
 
   Rig rig;
+  std::function<void(Session&)> beforeExchange;  // after start-up
   std::vector<FileOutcome> outcomes;
   bool returned = false;  // the exchange is over and the terminal loop runs
 };
