@@ -15,11 +15,8 @@
 namespace zl {
 
 void Receiver::restart() {
-  expected_ = t_.firstBlock;
-  accountedUpTo_ = t_.firstBlock;
+  ledger_.restart(t_.firstBlock);
   transferText_.clear();
-  describedLast_.reset();
-  missing_.clear();
 }
 
 void Receiver::takeMessage(std::string_view text) {
@@ -28,53 +25,31 @@ void Receiver::takeMessage(std::string_view text) {
     return;
   }
   if (const auto last = describedLastBlock(transferText_, text, t_.blockSize))
-    describedLast_ = static_cast<int>(std::min<std::int64_t>(*last, kLargestBlockNumber));
+    ledger_.setDescribedLast(static_cast<int>(std::min<std::int64_t>(*last, kLargestBlockNumber)));
 }
 
-// A block that failed its checksum: the one that was due is missing. Its
-// number is not believed (it may be what was damaged), so it moves nothing
-// else; blocks skipped meanwhile show up as a gap before the next good one.
-void Receiver::noteDamaged() {
-  s_.con.setCursor(24, 50);
-  s_.con.writeLine(cp("═ BAD Checksum in Blk") + std::to_string(expected_) + cp(" ═"));
-  missing_.note(expected_);
-  ++expected_;
-  accountedUpTo_ = std::max(accountedUpTo_, expected_);
+void Receiver::showMissed(int block) {
+  s_.con.writeLine(elapsedText(s_) + "Missed block " + std::to_string(block));
 }
 
 void Receiver::takeBlock() {
   const DataRecord record = link_.buffer().dataRecord();
   const int number = record.blockNumber;
-  // Without error detection every checksum matches: a number before the
-  // transfer's first block (below 1 among them) is still damage, and never
-  // written before the start of the file.
-  if (!link_.buffer().checksumMatches(t_.errorDetection) || number < t_.firstBlock) {
-    noteDamaged();
+  const BlockLedger::Arrival arrival =
+      ledger_.arrive(number, link_.buffer().checksumMatches(t_.errorDetection));
+  if (!arrival.store) {
+    s_.con.setCursor(24, 50);
+    s_.con.writeLine(cp("═ BAD Checksum in Blk") + std::to_string(arrival.wanted) + cp(" ═"));
     return;
   }
   t_.file->writeRecord(static_cast<std::uint64_t>(number), record.blockData);
-  missing_.stored(number);
   updateFill();
   flowControl();
-  if (expected_ == t_.firstBlock) s_.con.writeLine();
+  if (arrival.wanted == t_.firstBlock) s_.con.writeLine();
   s_.con.setCursor(24, 2);
-  s_.con.writeText(receivedBlockText(number, expected_, missing_.count(), bufferPercent_));
-  for (; expected_ < number; ++expected_) {
-    s_.con.writeLine(elapsedText(s_) + "Missed block " + std::to_string(expected_));
-    missing_.note(expected_);
-  }
-  expected_ = number + 1;
-  accountedUpTo_ = std::max(accountedUpTo_, expected_);
-}
-
-// Blocks after the last one that came, up to the end the sender described,
-// never came: they are missing like any gap.
-void Receiver::noteLostAtTheEnd() {
-  if (!describedLast_) return;
-  for (; accountedUpTo_ <= *describedLast_; ++accountedUpTo_) {
-    s_.con.writeLine(elapsedText(s_) + "Missed block " + std::to_string(accountedUpTo_));
-    missing_.note(accountedUpTo_);
-  }
+  s_.con.writeText(receivedBlockText(
+      number, arrival.wanted, ledger_.missingCount() - arrival.missed.size(), bufferPercent_));
+  for (int block : arrival.missed) showMissed(block);
 }
 
 void Receiver::updateFill() {
@@ -103,11 +78,11 @@ void Receiver::idle() {
 }
 
 bool Receiver::blocksSent() {
-  noteLostAtTheEnd();
-  if (missing_.count() > 0)
-    s_.con.writeLine("Now missing" + numberString(static_cast<double>(missing_.count())) +
+  for (int block : ledger_.lostAtTheEnd()) showMissed(block);
+  if (ledger_.missingCount() > 0)
+    s_.con.writeLine("Now missing" + numberString(static_cast<double>(ledger_.missingCount())) +
                      " blocks.");
-  const std::optional<int> next = missing_.next();
+  const std::optional<int> next = ledger_.request();
   if (!next) {
     t_.blockSize = kExchangeBlockSize;
     writeEndMark();
@@ -116,7 +91,6 @@ bool Receiver::blocksSent() {
     return true;
   }
   const std::string block = std::to_string(*next);
-  expected_ = *next;
   link_.sendFileInfoRecord(
       {'R', std::to_string(t_.blockSize), block, "1", t_.fileName, t_.errorDetection});
   s_.con.writeLine(elapsedText(s_) + "REQUESTING BLOCK " + fieldText(block, kNumberWidth) +

@@ -4,11 +4,10 @@
 // the sender is paused while the serial receive buffer is full, and after
 // "DON" the noted blocks are asked for one at a time until none is left.
 
-#include <optional>
 #include <string>
 #include <string_view>
 
-#include "wmodem/missing_blocks.h"
+#include "wmodem/block_ledger.h"
 
 namespace zl {
 
@@ -40,25 +39,19 @@ class Receiver {
   // pause never arrived intact.
   void idle();
 
-  int expectedBlock() const { return expected_; }
-  const MissingBlocks& missing() const { return missing_; }
+  const BlockLedger& ledger() const { return ledger_; }
 
  private:
   void updateFill();
   void flowControl();
-  void noteDamaged();
+  void showMissed(int block);
   void writeEndMark();
-  void noteLostAtTheEnd();
 
   Session& s_;
   WmodemLink& link_;
   Transfer& t_;
-  int expected_ = 1;
-  // Every block before this one has been stored or noted.
-  int accountedUpTo_ = 1;
-  std::string transferText_;          // the sender's first description
-  std::optional<int> describedLast_;  // the last block it sends, as described
-  MissingBlocks missing_;
+  BlockLedger ledger_;
+  std::string transferText_;  // the sender's first description
   int bufferPercent_ = 0;
 };
 

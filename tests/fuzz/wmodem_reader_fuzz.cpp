@@ -1,8 +1,11 @@
 // Arbitrary line bytes through the WMODEM record reader and the dispatch of
 // what it finds, with the block size and direction changing as received
-// FileInfoRecords ask. Checks that every byte is accounted for, that the
-// reader is back to hunting after every event, and that each complete
-// record reads back into the same bytes when written again.
+// FileInfoRecords ask, and a receiving side's block ledger kept as the
+// receiver keeps it (blocks, the sender's descriptions, "DON"). Checks that
+// every byte is accounted for, that the reader is back to hunting after
+// every event, that each complete record reads back into the same bytes
+// when written again, and that the ledger only ever asks for blocks it
+// lacks, with numbers the line can carry.
 
 #include <algorithm>
 #include <cstddef>
@@ -11,8 +14,10 @@
 #include <string>
 #include <string_view>
 
+#include "wmodem/block_ledger.h"
 #include "wmodem/block_range.h"
 #include "wmodem/record_dispatch.h"
+#include "wmodem/transfer_texts.h"
 
 namespace {
 
@@ -45,23 +50,78 @@ void checkRoundTrip(RecordKind kind, const RecordBuffer& buffer) {
   }
 }
 
+// The receiving side's view of its blocks, as the receiver keeps it.
+struct ReceivingSide {
+  BlockLedger ledger;
+  std::string transferText;
+
+  void block(const RecordBuffer& buffer, char errorDetection) {
+    const int number = buffer.dataRecord().blockNumber;
+    const int wanted = ledger.expected();
+    const BlockLedger::Arrival arrival =
+        ledger.arrive(number, buffer.checksumMatches(errorDetection));
+    check(arrival.wanted == wanted);
+    if (arrival.store) {
+      check(!ledger.isMissing(number) && ledger.expected() == number + 1);
+      for (int missed : arrival.missed)
+        check(missed >= wanted && missed < number && ledger.isMissing(missed));
+    } else {
+      check(arrival.missed.empty());
+      check(ledger.isMissing(wanted) || wanted < 1 || wanted > kLargestBlockNumber);
+    }
+    check(ledger.missingCount() <= static_cast<std::size_t>(kLargestBlockNumber));
+  }
+
+  void message(std::string_view text, int blockSize) {
+    if (text.starts_with("Send ")) {
+      transferText = text;
+      return;
+    }
+    if (const auto last = describedLastBlock(transferText, text, blockSize))
+      ledger.setDescribedLast(static_cast<int>(std::min<std::int64_t>(*last, kLargestBlockNumber)));
+  }
+
+  void blocksSent() {
+    int previous = 0;
+    for (int lost : ledger.lostAtTheEnd()) {
+      check(lost > previous && ledger.isMissing(lost));
+      previous = lost;
+    }
+    if (const std::optional<int> asked = ledger.request()) {
+      check(ledger.isMissing(*asked) && ledger.expected() == *asked);
+      check(*asked >= 1 && *asked <= kLargestBlockNumber);
+    } else {
+      check(ledger.missingCount() == 0);
+    }
+  }
+};
+
 // What the loops would do to the reader's surroundings for a step.
 void carryOut(WmodemStep step, RecordBuffer& buffer, RecordReader& reader, char& direction,
-              double& byteCounter) {
+              double& byteCounter, ReceivingSide& receiving, char& errorDetection) {
   switch (step) {
     case WmodemStep::kStartTransfer: {
       const FileInfoRecord info = buffer.fileInfoRecord();
       const int blockSize = fieldNumber(info.blockSize);
+      const int firstBlock = fieldNumber(info.firstBlock);
       const char next = directionFor(info);
-      if (blockRefusal(0, blockSize, fieldNumber(info.firstBlock), fieldNumber(info.blockCount),
-                       next == 'S')) {
+      if (blockRefusal(0, blockSize, firstBlock, fieldNumber(info.blockCount), next == 'S')) {
         direction = '?';
       } else {
         buffer.layoutRecords(blockSize);
         direction = next;
+        errorDetection = info.errorDetection;
+        receiving.ledger.restart(firstBlock);
+        receiving.transferText.clear();
       }
       break;
     }
+    case WmodemStep::kReceiveBlock:
+      receiving.block(buffer, errorDetection);
+      break;
+    case WmodemStep::kBlocksSent:
+      receiving.blocksSent();
+      break;
     case WmodemStep::kFileEnded:
       direction = '?';
       break;
@@ -74,9 +134,7 @@ void carryOut(WmodemStep step, RecordBuffer& buffer, RecordReader& reader, char&
       reader.reset();
       break;
     case WmodemStep::kGoOn:
-    case WmodemStep::kReceiveBlock:
     case WmodemStep::kPause:
-    case WmodemStep::kBlocksSent:
       break;
   }
 }
@@ -91,6 +149,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   char direction = "RS?"[data[0] / 8 % 3];
   double byteCounter = 0;
   int invalidTypeCount = 0;
+  ReceivingSide receiving;
+  char errorDetection = 'Y';
   // Every byte fed is counted, still pending, a reported Esc, or the held
   // 254 in front of an invalid type byte.
   double counted = 0;
@@ -119,7 +179,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       checkRoundTrip(event.record, buffer);
     const Handling handling = dispatchRecord(event, buffer, direction);
     check(!handling.showMessage || event.record == RecordKind::kStatus);
-    carryOut(handling.step, buffer, reader, direction, byteCounter);
+    if (handling.showMessage && direction == 'R' &&
+        controlWordOf(buffer.statusRecord().controlWord) == ControlWord::kMes)
+      receiving.message(withoutTrailingBlanks(buffer.statusRecord().messageText),
+                        buffer.blockSize());
+    carryOut(handling.step, buffer, reader, direction, byteCounter, receiving, errorDetection);
   }
   return 0;
 }
