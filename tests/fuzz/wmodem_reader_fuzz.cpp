@@ -162,7 +162,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         reader.feed(static_cast<char>(data[i]), byteCounter, invalidTypeCount);
     counted += byteCounter - before;
     if (event.kind == ReaderEventKind::kEscape) check(before == 0);
-    if (event.kind == ReaderEventKind::kEscape || event.kind == ReaderEventKind::kInvalidType)
+    // An invalid type byte of 254 is held as the next record's start; the
+    // 254 before it is counted.
+    const bool heldAgain = event.kind == ReaderEventKind::kInvalidType && event.typeByte == 254;
+    if (event.kind == ReaderEventKind::kEscape ||
+        (event.kind == ReaderEventKind::kInvalidType && !heldAgain))
       ++uncounted;
     if (event.kind == ReaderEventKind::kInvalidType)
       check(event.cancels == (invalidTypeCount == 5) && !recordKindOf(event.typeByte));
@@ -174,7 +178,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               reader.pending() < std::max(buffer.dataRecordLength(), kStatusLength));
       continue;
     }
-    check(reader.state() == RecordReader::State::kHunting && reader.pending() == 0);
+    if (heldAgain)
+      check(reader.state() == RecordReader::State::kTypeByte && reader.pending() == 1);
+    else
+      check(reader.state() == RecordReader::State::kHunting && reader.pending() == 0);
     if (event.kind == ReaderEventKind::kRecord && buffer.flagByte2Ok(event.record))
       checkRoundTrip(event.record, buffer);
     const Handling handling = dispatchRecord(event, buffer, direction);
