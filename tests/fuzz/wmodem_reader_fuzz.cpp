@@ -98,7 +98,8 @@ struct ReceivingSide {
 
 // What the loops would do to the reader's surroundings for a step.
 void carryOut(WmodemStep step, RecordBuffer& buffer, RecordReader& reader, char& direction,
-              double& byteCounter, ReceivingSide& receiving, char& errorDetection) {
+              double& byteCounter, ReceivingSide& receiving, char& errorDetection,
+              std::size_t& dropped) {
   switch (step) {
     case WmodemStep::kStartTransfer: {
       const FileInfoRecord info = buffer.fileInfoRecord();
@@ -128,6 +129,8 @@ void carryOut(WmodemStep step, RecordBuffer& buffer, RecordReader& reader, char&
     case WmodemStep::kEscCancel:
     case WmodemStep::kEndCancel:
     case WmodemStep::kLeave:
+      // The exchange is left: a 254 held for the next record goes too.
+      dropped += reader.pending();
       byteCounter = 0;
       direction = '?';
       buffer.layoutRecords(kExchangeBlockSize);
@@ -151,8 +154,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   int invalidTypeCount = 0;
   ReceivingSide receiving;
   char errorDetection = 'Y';
-  // Every byte fed is counted, still pending, a reported Esc, or the held
-  // 254 in front of an invalid type byte.
+  // Every byte fed is counted, still pending, a reported Esc, the held 254
+  // in front of an invalid type byte, or held when the exchange was left.
   double counted = 0;
   std::size_t uncounted = 0;
 
@@ -190,7 +193,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         controlWordOf(buffer.statusRecord().controlWord) == ControlWord::kMes)
       receiving.message(withoutTrailingBlanks(buffer.statusRecord().messageText),
                         buffer.blockSize());
-    carryOut(handling.step, buffer, reader, direction, byteCounter, receiving, errorDetection);
+    carryOut(handling.step, buffer, reader, direction, byteCounter, receiving, errorDetection,
+             uncounted);
   }
   return 0;
 }
