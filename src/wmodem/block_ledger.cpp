@@ -15,7 +15,8 @@ void BlockLedger::restart(int firstBlock) {
 }
 
 BlockLedger::Arrival BlockLedger::arrive(int number, bool checksumOk) {
-  Arrival arrival{.wanted = expected_};
+  Arrival arrival;
+  arrival.wanted = expected_;
   if (!checksumOk || number < first_) {
     missing_.note(expected_);
     expected_ = std::min(expected_ + 1, kLargestBlockNumber + 1);

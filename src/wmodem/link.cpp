@@ -61,7 +61,9 @@ void showStatusMessage(Session& s, std::string_view messageText, bool received) 
   if (s.con.cursorRow() < 22) s.con.setCursor(24, 1);
   s.con.setCursor({}, {}, false);
   if (s.con.cursorColumn() != 1) s.con.writeLine();
-  const std::string shown = " " + std::string(withoutTrailingBlanks(messageText)) + " ";
+  std::string shown(1, ' ');
+  shown += withoutTrailingBlanks(messageText);
+  shown += ' ';
   if (received)
     writeHighlighted(s, shown);
   else

@@ -56,8 +56,10 @@ std::vector<PeerRecord> RecordTap::feed(std::string_view bytes) {
     PeerRecord record{event.record,
                       std::string(buffer_.bytes().substr(0, recordLength(event.record, blockSize))),
                       blockSize};
-    if (record.kind == RecordKind::kFileInfo)
+    if (record.kind == RecordKind::kFileInfo) {
+      if (!plausible(record.fileInfo())) continue;
       buffer_.layoutRecords(fieldNumber(record.fileInfo().blockSize));
+    }
     records.push_back(std::move(record));
   }
   return records;
@@ -96,8 +98,7 @@ std::string FarEndReceiver::answer(const PeerRecord& record) {
     case RecordKind::kData: {
       RecordBuffer buffer = bufferOf(record);
       const int n = record.block();
-      if (!buffer.checksumMatches(announced_.errorDetection) || n < first_ || n > lastBlock())
-        return {};
+      if (!buffer.checksumMatches(announced_.errorDetection) || n < first_) return {};
       const std::size_t at = static_cast<std::size_t>(n - 1) * static_cast<std::size_t>(blockSize_);
       if (file_.size() < at + static_cast<std::size_t>(blockSize_))
         file_.resize(at + static_cast<std::size_t>(blockSize_), '\0');

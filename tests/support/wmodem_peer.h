@@ -35,8 +35,9 @@ struct PeerRecord {
   std::string data() const;  // its block
 };
 
-// Cuts the program's bytes into records. A DataRecord is as long as the
-// block size of the last FileInfoRecord the program sent, or the one set.
+// Cuts the program's bytes into records, leaving out FileInfoRecords no
+// writer could have written. A DataRecord is as long as the block size of
+// the last FileInfoRecord the program sent, or the one set.
 class RecordTap {
  public:
   std::vector<PeerRecord> feed(std::string_view bytes);
@@ -49,10 +50,10 @@ class RecordTap {
   int invalidTypes_ = 0;
 };
 
-// Receives the file the program sends: stores each intact block of the
-// announced range (up to the end of the file the program describes), asks
-// for the highest block it lacks after each "DON", and confirms with "CON"
-// when it has them all.
+// Receives the file the program sends: stores each intact block, asks for
+// the highest block of the announced range (up to the end of the file the
+// program describes) that it lacks after each "DON", and confirms with
+// "CON" when it has them all.
 class FarEndReceiver {
  public:
   // What the program sent; returns the far end's answer.

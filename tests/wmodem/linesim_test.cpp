@@ -258,7 +258,9 @@ TEST_P(WmodemLineSim, EndsWithTheFileOrACleanCancel) {
   EXPECT_TRUE(result.completed || result.cleanCancel)
       << run.name << "\n"
       << result.screen << "far end saw: " << result.farEnd;
-  if (result.completed) EXPECT_TRUE(result.sizeRight);
+  if (result.completed) {
+    EXPECT_TRUE(result.sizeRight);
+  }
   // On a clean line everything arrives as it was.
   const bool damaging = std::any_of(run.line.begin(), run.line.end(), [](const std::string& o) {
     return o == "--bit-errors" || o == "--drop" || o.starts_with("--burst");

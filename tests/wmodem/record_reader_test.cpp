@@ -143,7 +143,19 @@ TEST_F(WmodemReader, MissingSecondFlagByte) {
       {withByte(data, 133, 'x'), "Missing Flagbyte 2 on Data Record.  Will ignore!",
        WmodemStep::kGoOn, false},
   };
-  for (const Case& c : cases) {
+  // A "FileInfoRecord" whose fields no writer puts there (a 254 and a 1
+  // found in the data of a block, or damage) is not acted on.
+  std::string cutFromData = kFlag + "\x01" + std::string(37, '\x9c') + kFlag;
+  const Case ignored[] = {
+      {cutFromData, "Damaged File Info record.  Will ignore!", WmodemStep::kGoOn, false},
+      {withByte(withByte(fileInfoRecord(), 2, 'x'), 39, 'x'),
+       "Damaged File Info record.  Will ignore!", WmodemStep::kGoOn, false},
+      {withByte(fileInfoRecord(), 5, '\x05'), "Damaged File Info record.  Will ignore!",
+       WmodemStep::kGoOn, false},
+  };
+  std::vector<Case> all(std::begin(cases), std::end(cases));
+  all.insert(all.end(), std::begin(ignored), std::end(ignored));
+  for (const Case& c : all) {
     const Handling h = feedOne(c.record);
     ASSERT_TRUE(h.notice) << c.notice;
     EXPECT_EQ(h.notice->text, c.notice);
