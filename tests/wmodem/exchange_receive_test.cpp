@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "console/cp437.h"
@@ -186,6 +187,25 @@ TEST(ReceivingSide, Failures) {
     t.connect(far);
     t.startTransfer(request('R', "GOT.BIN"));
     t.rig.runFor(60);
+    EXPECT_TRUE(far.confirmed());
+    EXPECT_TRUE(sameBytes(t.rig.readFile("GOT.BIN"), receivedForm(data, 512)));
+  }
+  {
+    SCOPED_TRACE("an overflow: the sender waits, the blocks lost are asked for");
+    WmodemRig t;
+    FarEndSender far(data);
+    int trips = 0;
+    far.onBlock = [&](int block, std::string record) {
+      if (block == 2 && trips++ == 0) t.rig.wire.failNextRead = ErrorCode::CommBufferOverflow;
+      return record;
+    };
+    t.connect(far);
+    t.startTransfer(request('R', "GOT.BIN"));
+    t.rig.runFor(60);
+    std::vector<std::string> said;
+    for (const PeerRecord& r : far.records())
+      if (r.kind == RecordKind::kStatus) said.push_back(r.word() + " " + r.text());
+    EXPECT_NE(std::find(said.begin(), said.end(), "PAU " + std::string(kOverflowText)), said.end());
     EXPECT_TRUE(far.confirmed());
     EXPECT_TRUE(sameBytes(t.rig.readFile("GOT.BIN"), receivedForm(data, 512)));
   }
