@@ -1,5 +1,7 @@
 #include "wmodem/transfer.h"
 
+#include <utility>
+
 #include "console/cp437.h"
 #include "session/error_handler.h"
 #include "session/seconds_clock.h"
@@ -93,7 +95,10 @@ void takeFileInfo(Transfer& t, const FileInfoRecord& record) {
 std::optional<std::string> startTransfer(Session& s, WmodemLink& link, Transfer& t,
                                          ExchangeValues& values) {
   t.fileName = std::string(withoutTrailingBlanks(t.fileName));
-  const bool sending = t.direction == 'S';
+  // No transfer runs until it is set up: a failure on the way leaves none
+  // half made.
+  const char direction = std::exchange(t.direction, '?');
+  const bool sending = direction == 'S';
   // The block size and first block come first: nothing may divide by a
   // block size of 0 or open a file for a transfer that cannot be.
   if (auto why = blockRefusal(0, t.blockSize, t.firstBlock, 0, false))
@@ -111,11 +116,12 @@ std::optional<std::string> startTransfer(Session& s, WmodemLink& link, Transfer&
   t.blockCount = range.blockCount;
   t.lastBlock = range.lastBlock;
   if (!values.remoteInfo)
-    link.sendFileInfoRecord({t.direction, t.blockSizeText, t.firstBlockText,
+    link.sendFileInfoRecord({direction, t.blockSizeText, t.firstBlockText,
                              numberField(t.blockCount), t.fileName, t.errorDetection});
   values.remoteInfo = false;
   link.layoutRecords(t.blockSize);
   t.currentBlock = t.firstBlock;
+  t.direction = direction;
   describeTransfer(s, link, t, values);
   return std::nullopt;
 }
