@@ -2,15 +2,26 @@
 
 #include <array>
 
-#include "console/cp437.h"
+#include "console/control_codes.h"
 #include "console/keys.h"
-#include "serial/comm_menu.h"
-#include "serial/hangup.h"
-#include "session/command_services.h"
-#include "session/command_summary.h"
-#include "session/session.h"
-#include "session/terminal_loop.h"
-#include "session/toggles.h"
+#include "dialing/dialing_directory.h"
+#include "dialing/elapsed_time.h"
+#include "dialing/redial.h"
+#include "files/delete_file.h"
+#include "files/drive_directory.h"
+#include "files/rename_file.h"
+#include "files/view_file.h"
+#include "keys/key_directory.h"
+#include "keys/temp_alt_keys.h"
+#include "session/commands/comm_menu.h"
+#include "session/commands/command_summary.h"
+#include "session/commands/hangup.h"
+#include "session/commands/screen_dump.h"
+#include "session/commands/set_defaults.h"
+#include "session/commands/toggles.h"
+#include "session/commands/width_alarm.h"
+#include "session/core/key_strings.h"
+#include "session/core/session.h"
 #include "transfer/transfer_prompt.h"
 
 namespace zl {
@@ -24,22 +35,14 @@ Next notBuiltYet(Session&) {
   return Next::top();
 }
 
-Next cursorLeft(Session& s) {
-  return typeText(s, "\x1d");
+Next cursorLeft(Session&) {
+  return Next::typeText(std::string(1, kCursorLeft));
 }
-Next cursorRight(Session& s) {
-  return typeText(s, "\x1c");
+Next cursorRight(Session&) {
+  return Next::typeText(std::string(1, kCursorRight));
 }
-Next deleteKey(Session& s) {
-  return handleKey(s, "\x7f");
-}
-
-Next redial(Session& s) {
-  if (!s.state.redialNumber.empty()) return notBuiltYet(s);
-  s.con.beep();
-  s.con.writeLine("(nothing to redial)");
-  s.con.writeLine(proceedBanner());
-  return Next::top();
+Next deleteKey(Session&) {
+  return Next::handleKey(kDelete);
 }
 
 struct KeyCommand {
@@ -47,33 +50,34 @@ struct KeyCommand {
   Command run;
 };
 
-// The three tables of twelve, searched in this order.
+// The three tables of twelve, searched in this order, one key a line.
+// clang-format off
 constexpr std::array<KeyCommand, 36> kCommands = {{
     {scan::kPgUp, transmitFileCommand},
-    {scan::kAltY, notBuiltYet},  // delete a file
-    {scan::kAltS, notBuiltYet},  // screen dump
-    {scan::kAltD, notBuiltYet},  // dialing directory
-    {scan::kAltF, notBuiltYet},  // set new defaults
+    {scan::kAltY, deleteFileCommand},
+    {scan::kAltS, screenDump},
+    {scan::kAltD, dialingDirectory},
+    {scan::kAltF, setNewDefaults},
     {scan::kAltH, hangup},
-    {scan::kAltJ, notBuiltYet},  // function key directory
-    {scan::kAltK, notBuiltYet},  // function key directory
-    {scan::kAltZ, notBuiltYet},  // elapsed time
-    {scan::kAltV, notBuiltYet},  // view a file
+    {scan::kAltJ, functionKeyDirectory},
+    {scan::kAltK, functionKeyDirectory},
+    {scan::kAltZ, elapsedTime},
+    {scan::kAltV, viewFileCommand},
     {scan::kHome, commandSummary},
-    {scan::kAltG, notBuiltYet},  // drive and directory
+    {scan::kAltG, driveDirectoryCommand},
 
-    {scan::kShiftTab, notBuiltYet},  // set a temporary Alt key
+    {scan::kShiftTab, setTempAltKey},
     {scan::kAltQ, redial},
-    {scan::kAltW, notBuiltYet},  // width alarm setting
+    {scan::kAltW, widthAlarmSetting},
     {scan::kAltE, toggleEcho},
     {scan::kPgDn, receiveFileCommand},
     {scan::kAltP, commParamsMenu},
-    {scan::kAltA, notBuiltYet},  // show the temporary Alt keys
-    {scan::kAltL, notBuiltYet},  // drive and directory
+    {scan::kAltA, showTempAltKeys},
+    {scan::kAltL, driveDirectoryCommand},
     {scan::kAltC, clearScreenCommand},
     {scan::kAltB, toggleGraphics},
     {scan::kAltN, notBuiltYet},  // WMODEM menu
-    {scan::kAltR, notBuiltYet},  // rename a file
+    {scan::kAltR, renameFileCommand},
 
     {scan::kAltM, toggleMessages},
     {scan::kLeft, cursorLeft},
@@ -88,31 +92,19 @@ constexpr std::array<KeyCommand, 36> kCommands = {{
     {scan::kAltO, toggleSound},
     {scan::kAltT, noticeBox},
 }};
+// clang-format on
 
 }  // namespace
 
-const std::string* functionKeyString(Session& s, int code) {
-  SessionState& st = s.state;
-  if (code >= scan::kF1 && code <= scan::kF1 + 9) return &st.functionKeys[code - scan::kF1];
-  if (code >= scan::kAltF1 && code <= scan::kAltF1 + 9)
-    return &st.functionKeys[10 + code - scan::kAltF1];
-  if (code >= scan::kShiftF1 && code <= scan::kShiftF1 + 9)
-    return &st.functionKeys[20 + code - scan::kShiftF1];
-  if (code >= scan::kCtrlF1 && code <= scan::kCtrlF1 + 9)
-    return &st.functionKeys[30 + code - scan::kCtrlF1];
-  if (code >= scan::kAlt1 && code <= scan::kAlt1 + 9) return &st.tempAltKeys[code - scan::kAlt1];
-  return nullptr;
-}
-
-Next dispatchExtendedKey(Session& s, const std::string& key) {
+Next dispatchExtendedKey(Session& s, const Key& key) {
   s.state.savedRow = s.con.cursorRow();
   s.state.savedCol = s.con.cursorColumn();
-  int code = static_cast<std::uint8_t>(key[1]);
+  int code = scanOf(key);
   s.state.scanCode = code;
   for (const KeyCommand& c : kCommands)
     if (c.scan == code) return c.run(s);
   const std::string* text = functionKeyString(s, code);
-  if (text && !text->empty()) return typeText(s, *text + "\r");
+  if (text && !text->empty()) return Next::typeText(*text + "\r");
   return Next::top();
 }
 

@@ -1,25 +1,36 @@
 #pragma once
 // The terminal loop: typed keys go to the line, received text comes to the
 // screen. One routine with several entries, driven as a state machine: each
-// entry returns where the loop goes on.
+// entry returns where the loop goes on (a Next), and run() carries it out.
 
-#include "session/loop_entry.h"
+#include "session/core/loop_entry.h"
+#include "transfer/transmit.h"
 
 namespace zl {
 
 class Session;
 class RemoteParser;
 
-// Runs the loop from `start` until it reaches an entry outside the loop
-// (exit, or start-up again), which it returns. The interpreter of the
-// remote's bytes is the loop's own: what it holds of an unfinished sequence
-// lasts as long as the run.
-Next runTerminalLoop(Session& s, Next start);
+class TerminalLoop {
+ public:
+  explicit TerminalLoop(Session& s) : s_(s) {}
 
-Next loopTop(Session& s);
-Next handleKey(Session& s, const std::string& key);
-Next typeText(Session& s, const std::string& text);
-Next receiveBurst(Session& s, RemoteParser& remote);
-Next keyDuringReceive(Session& s);
+  // Runs the loop from `start` until it reaches an entry outside the loop
+  // (exit, or start-up again), which it returns. The interpreter of the
+  // remote's bytes is the run's own: what it holds of an unfinished sequence
+  // lasts as long as the run. The transmit in progress is the loop's: it
+  // goes on after a return to start-up.
+  Next run(Next start);
+
+ private:
+  Next step(RemoteParser& remote, const Next& next);
+  Next loopTop();
+  Next handleKey(const Key& key);
+  Next typeText(const std::string& text);
+  Next receiveBurst(RemoteParser& remote);
+
+  Session& s_;
+  Transmitter transmitter_;
+};
 
 }  // namespace zl

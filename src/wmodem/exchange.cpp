@@ -1,17 +1,16 @@
 #include "wmodem/exchange.h"
 
-#include "session/command_services.h"
-#include "session/error_handler.h"
-#include "session/seconds_clock.h"
-#include "session/session.h"
-#include "session/settings.h"
+#include "session/core/command_services.h"
+#include "session/core/error_handler.h"
+#include "session/core/seconds_clock.h"
+#include "session/core/session.h"
 #include "wmodem/sender.h"
 #include "wmodem/transfer_texts.h"
 
 namespace zl {
 
 WmodemExchange::WmodemExchange(Session& s) : s_(s), colours_(s), link_(s) {
-  values.baud = textInt(s.state.comm.baud);
+  values.baud = static_cast<int>(s.state.comm.baud);
   s.con.setCursor({}, {}, false);
 }
 
@@ -189,13 +188,12 @@ FileOutcome WmodemExchange::cancelSession() {
   transfer_.action.clear();
   values.hostMode = false;
   values.fromPrompt = false;
-  lastKey_.clear();
-  st.key.clear();
+  lastKey_ = Key{};
   st.scanCode = 0;
   // The prompt's kinds, unless a capture or an upload that began before
   // the exchange still runs on them.
-  if (!st.captureActive) st.receiveKind.clear();
-  if (!st.transmitActive) st.transmitKind.clear();
+  if (!st.captureActive) st.receiveKind = ReceiveKind::Capture;
+  if (!st.transmitActive) st.transmitKind = TransmitKind::Text;
   st.fileSpec.clear();
   left_ = true;
   return FileOutcome::kLeft;

@@ -1,8 +1,8 @@
 #include "wmodem/link.h"
 
-#include "session/command_services.h"
-#include "session/seconds_clock.h"
-#include "session/session.h"
+#include "session/core/command_services.h"
+#include "session/core/seconds_clock.h"
+#include "session/core/session.h"
 
 namespace zl {
 

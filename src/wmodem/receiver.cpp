@@ -4,8 +4,8 @@
 
 #include "console/cp437.h"
 #include "console/number_text.h"
-#include "session/seconds_clock.h"
-#include "session/session.h"
+#include "session/core/seconds_clock.h"
+#include "session/core/session.h"
 #include "wmodem/block_range.h"
 #include "wmodem/flow_control.h"
 #include "wmodem/link.h"

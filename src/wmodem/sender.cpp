@@ -1,6 +1,6 @@
 #include "wmodem/sender.h"
 
-#include "session/session.h"
+#include "session/core/session.h"
 #include "wmodem/link.h"
 #include "wmodem/transfer.h"
 #include "wmodem/transfer_texts.h"

@@ -3,9 +3,9 @@
 #include <utility>
 
 #include "console/cp437.h"
-#include "session/error_handler.h"
-#include "session/seconds_clock.h"
-#include "session/session.h"
+#include "session/core/error_handler.h"
+#include "session/core/seconds_clock.h"
+#include "session/core/session.h"
 #include "wmodem/block_range.h"
 #include "wmodem/link.h"
 #include "wmodem/record_dispatch.h"

@@ -13,7 +13,7 @@
 
 #include "console/console.h"
 #include "platform/dos_file_system.h"
-#include "session/session.h"
+#include "session/core/session.h"
 #include "session/terminal_loop.h"
 #include "support/fake_line.h"
 #include "support/fake_printer.h"
@@ -99,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   };
   w.waiter.nextPiece();
   try {
-    runTerminalLoop(session, Next::receive());
+    TerminalLoop(session).run(Next::receive());
   } catch (const Exhausted&) {
   }
   w.waiter.nextPiece = nullptr;

@@ -19,7 +19,7 @@
 #include "platform/dos_file_system.h"
 #include "serial/modem/built_in_modem.h"
 #include "serial/modem/socket_connector.h"
-#include "session/session.h"
+#include "session/core/session.h"
 #include "support/fake_line.h"
 #include "support/fake_printer.h"
 #include "support/fault_file_system.h"
@@ -50,7 +50,9 @@ class RigLineOpener final : public LineOpener {
 
 class Rig {
  public:
-  explicit Rig(RigLine line = RigLine::Fake);
+  // `moreDrives`: letters mapped, beside C:, each to a directory of its own
+  // ("B-drive" for B) made in the rig's directory.
+  explicit Rig(RigLine line = RigLine::Fake, std::string_view moreDrives = {});
   ~Rig();
 
   // Before start(): files of the program's start directory (drive C:).

@@ -10,7 +10,7 @@
 namespace zl::test {
 namespace {
 
-const Key kEsc = "\x1b";
+const Key kEsc = '\x1b';
 const Key kEnd = extendedKey(scan::kEnd);
 
 TEST(WmodemCancel, EscAndEndOnEitherSide) {
@@ -21,7 +21,7 @@ TEST(WmodemCancel, EscAndEndOnEitherSide) {
   };
   const Case cases[] = {
       {'S', kEsc, "ESC"}, {'S', kEnd, "CAN"}, {'R', kEsc, "ESC"},
-      {'R', kEnd, "CAN"}, {'S', "O", "CAN"},  // a typed capital O is End
+      {'R', kEnd, "CAN"}, {'S', Key('O'), "CAN"},  // a typed capital O is End
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(1, c.direction) + " " + c.word);

@@ -46,7 +46,7 @@ class WmodemRig {
           body(exchange);
         }
         returned = true;
-        runTerminalLoop(rig.session, next);
+        TerminalLoop(rig.session).run(next);
       } catch (const ProgramExit&) {
       }
     });
