@@ -20,7 +20,7 @@ TEST(WmodemCancel, EscAndEndOnEitherSide) {
     const char* word;  // the program's last record
   };
   const Case cases[] = {
-      {'S', kEsc, "ESC"}, {'S', kEnd, "CAN"}, {'R', kEsc, "ESC"},
+      {'S', kEsc, "ESC"}, {'S', kEnd, "CAN"},     {'R', kEsc, "ESC"},
       {'R', kEnd, "CAN"}, {'S', Key('O'), "CAN"},  // a typed capital O is End
   };
   for (const Case& c : cases) {

@@ -175,28 +175,21 @@ TEST(ReceivingSide, LetsThePausedSenderGoOnWhenTheLineIsIdle) {
 // The line or the disk fails during the transfer.
 TEST(ReceivingSide, Failures) {
   const std::string data = randomFile(4 * 512, 14);
-  {
-    SCOPED_TRACE("a device error: the reader starts again and the block is asked for");
+  struct LineFailure {
+    ErrorCode code;
+    bool pausesTheSender;  // with the overflow "PAU"
+  };
+  // A device error starts the reader again; an overflow makes the sender
+  // wait. Either way the blocks lost are asked for again.
+  const LineFailure failures[] = {{ErrorCode::DeviceIoError, false},
+                                  {ErrorCode::CommBufferOverflow, true}};
+  for (const LineFailure& f : failures) {
+    SCOPED_TRACE(static_cast<int>(f.code));
     WmodemRig t;
     FarEndSender far(data);
     int trips = 0;
     far.onBlock = [&](int block, std::string record) {
-      if (block == 2 && trips++ == 0) t.rig.wire.failNextRead = ErrorCode::DeviceIoError;
-      return record;
-    };
-    t.connect(far);
-    t.startTransfer(request('R', "GOT.BIN"));
-    t.rig.runFor(60);
-    EXPECT_TRUE(far.confirmed());
-    EXPECT_TRUE(sameBytes(t.rig.readFile("GOT.BIN"), receivedForm(data, 512)));
-  }
-  {
-    SCOPED_TRACE("an overflow: the sender waits, the blocks lost are asked for");
-    WmodemRig t;
-    FarEndSender far(data);
-    int trips = 0;
-    far.onBlock = [&](int block, std::string record) {
-      if (block == 2 && trips++ == 0) t.rig.wire.failNextRead = ErrorCode::CommBufferOverflow;
+      if (block == 2 && trips++ == 0) t.rig.wire.failNextRead = f.code;
       return record;
     };
     t.connect(far);
@@ -205,7 +198,8 @@ TEST(ReceivingSide, Failures) {
     std::vector<std::string> said;
     for (const PeerRecord& r : far.records())
       if (r.kind == RecordKind::kStatus) said.push_back(r.word() + " " + r.text());
-    EXPECT_NE(std::find(said.begin(), said.end(), "PAU " + std::string(kOverflowText)), said.end());
+    const std::string overflowPause = "PAU " + std::string(kOverflowText);
+    EXPECT_EQ(std::count(said.begin(), said.end(), overflowPause), f.pausesTheSender ? 1 : 0);
     EXPECT_TRUE(far.confirmed());
     EXPECT_TRUE(sameBytes(t.rig.readFile("GOT.BIN"), receivedForm(data, 512)));
   }
