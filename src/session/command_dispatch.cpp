@@ -3,11 +3,14 @@
 #include <array>
 
 #include "console/cp437.h"
+#include "console/key_encoding.h"
 #include "console/keys.h"
 #include "serial/comm_menu.h"
 #include "serial/hangup.h"
 #include "session/command_services.h"
 #include "session/command_summary.h"
+#include "session/commands/emulation_switch.h"
+#include "session/commands/scrollback_view.h"
 #include "session/session.h"
 #include "session/terminal_loop.h"
 #include "session/toggles.h"
@@ -24,13 +27,18 @@ Next notBuiltYet(Session&) {
   return Next::top();
 }
 
+// The arrows and Del send the PC's codes as typed text, and in the other
+// emulations their own sequences.
 Next cursorLeft(Session& s) {
+  if (auto bytes = keySequence(s.state.terminal, scan::kLeft)) return sendKey(s, *bytes);
   return typeText(s, "\x1d");
 }
 Next cursorRight(Session& s) {
+  if (auto bytes = keySequence(s.state.terminal, scan::kRight)) return sendKey(s, *bytes);
   return typeText(s, "\x1c");
 }
 Next deleteKey(Session& s) {
+  if (auto bytes = keySequence(s.state.terminal, scan::kDel)) return sendKey(s, *bytes);
   return handleKey(s, "\x7f");
 }
 
@@ -89,6 +97,13 @@ constexpr std::array<KeyCommand, 36> kCommands = {{
     {scan::kAltT, noticeBox},
 }};
 
+// Keys of none of the three tables.
+constexpr std::array<KeyCommand, 3> kOwnCommands = {{
+    {scan::kAltU, switchEmulation},
+    {scan::kAltI, lookBack},
+    {scan::kShiftPgUp, lookBack},
+}};
+
 }  // namespace
 
 const std::string* functionKeyString(Session& s, int code) {
@@ -111,8 +126,13 @@ Next dispatchExtendedKey(Session& s, const std::string& key) {
   s.state.scanCode = code;
   for (const KeyCommand& c : kCommands)
     if (c.scan == code) return c.run(s);
+  for (const KeyCommand& c : kOwnCommands)
+    if (c.scan == code) return c.run(s);
   const std::string* text = functionKeyString(s, code);
   if (text && !text->empty()) return typeText(s, *text + "\r");
+  // The keys the emulation sends that no command has (the up and down
+  // arrows, End, Insert).
+  if (auto bytes = keySequence(s.state.terminal, code)) return sendKey(s, *bytes);
   return Next::top();
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "console/emulation.h"
 #include "platform/clock.h"
 
 namespace zl {
@@ -75,6 +76,8 @@ struct SessionState {
   bool xoffSent = false;
   int ansiBold = 0;
   int ansiBlink = 0;
+  // The emulation in force and what its host asked of the keys and cursor.
+  TerminalModes terminal;
 
   // Keys and commands.
   std::string key;

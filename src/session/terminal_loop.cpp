@@ -1,12 +1,14 @@
 #include "session/terminal_loop.h"
 
 #include "console/cp437.h"
+#include "console/key_encoding.h"
 #include "session/command_dispatch.h"
+#include "session/commands/scrollback_view.h"
 #include "session/error_handler.h"
 #include "session/printer_echo.h"
 #include "session/remote/control_codes.h"
+#include "session/remote/emulations.h"
 #include "session/remote/remote_effects.h"
-#include "session/remote/remote_parser.h"
 #include "session/resume.h"
 #include "session/seconds_clock.h"
 #include "session/session.h"
@@ -50,10 +52,13 @@ enum class AfterChar {
 
 // One received character: the bytes that belong to an ESC Y or a remote
 // command as they came; any other is dropped when it is a strip character or
-// NUL, captured, and then interpreted or shown and printed.
-AfterChar receiveOne(Session& s, RemoteParser& remote, double now) {
+// NUL, captured, and then interpreted or shown and printed. In the ANSI-BBS
+// and VT102 emulations their interpreter has every byte past the capture.
+AfterChar receiveOne(Session& s, Emulations& emulations, double now) {
   SessionState& st = s.state;
   char c = s.serial.read(1)[0];
+  emulations.prepare(s, s.serial.carrierDuringBurst());
+  RemoteParser& remote = emulations.pc();
   if (remote.wantsRaw() && remote.takeRaw(c, now, s.serial.carrierDuringBurst())) {
     carryOut(s, remote.actions());
     return AfterChar::KeyCheck;
@@ -62,6 +67,10 @@ AfterChar receiveOne(Session& s, RemoteParser& remote, double now) {
     if (st.stripChars[k].size() == 1 && st.stripChars[k][0] == c) return AfterChar::KeyCheck;
   if (c == kNul) return AfterChar::KeyCheck;
   if (st.captureActive) writeCapture(s, c);
+  if (emulations.readsBytes(s)) {
+    emulations.take(s, c);
+    return st.altEditActive ? AfterChar::SkipKeyCheck : AfterChar::KeyCheck;
+  }
   if (c == kLineFeed) return AfterChar::NextChar;
   if (c == kBackspace) {
     s.con.writeText(kEraseLeft);
@@ -87,7 +96,7 @@ Next endOfBurst(Session& s) {
   return Next::top();
 }
 
-Next step(Session& s, RemoteParser& remote, const Next& next) {
+Next step(Session& s, Emulations& remote, const Next& next) {
   switch (next.entry) {
     case Entry::LoopTop:
       return loopTop(s);
@@ -111,7 +120,7 @@ bool leavesLoop(Entry e) {
 }  // namespace
 
 Next runTerminalLoop(Session& s, Next next) {
-  RemoteParser remote;
+  Emulations remote(s.con);
   while (!leavesLoop(next.entry)) {
     try {
       next = step(s, remote, next);
@@ -131,7 +140,8 @@ Next loopTop(Session& s) {
     if (s.state.transmitKind == "X") return cancelByTransmitter(s);
     return nextRecord(s);
   }
-  s.con.setCursor({}, {}, true);
+  // Visible, unless the host of a VT102 emulation hid it.
+  s.con.setCursor({}, {}, !s.state.terminal.cursorHidden);
   Key key = s.con.readKey();
   if (!key.empty()) return handleKey(s, key);
   if (s.serial.hasInput()) return Next::receive();
@@ -142,6 +152,7 @@ Next loopTop(Session& s) {
 Next handleKey(Session& s, const std::string& key) {
   SessionState& st = s.state;
   st.key = key;
+  if (lookingBack(s)) return scrollbackKey(s, key);
   if (key.size() > 1) return dispatchExtendedKey(s, key);
   if (key == "\x1b") {
     if (st.captureActive) return stopReceive(s);
@@ -153,7 +164,7 @@ Next handleKey(Session& s, const std::string& key) {
       s.con.writeText(kEraseLeft);
       if (st.printerOn) printerEcho(s, "\b");
     }
-    s.serial.write(key);
+    s.serial.write(backspaceBytes(st.terminal.emulation));
     return afterKey(s);
   }
   return typeText(s, key);
@@ -173,11 +184,16 @@ Next typeText(Session& s, const std::string& text) {
     s.con.writeText(text);
     if (st.printerOn) printerEcho(s, text);
   }
-  s.serial.write(text);
+  s.serial.write(typedBytes(st.terminal.emulation, text));
   return afterKey(s);
 }
 
-Next receiveBurst(Session& s, RemoteParser& remote) {
+Next sendKey(Session& s, std::string_view bytes) {
+  s.serial.write(bytes);
+  return afterKey(s);
+}
+
+Next receiveBurst(Session& s, Emulations& remote) {
   // The seconds clock is read once, as the burst begins: a read for each
   // character would cost more than handling it, and the deadlines it serves
   // (escape sequences, remote commands) are whole seconds.

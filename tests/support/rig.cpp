@@ -42,7 +42,8 @@ Rig::Rig(RigLine line)
                files,
                printers,
                lines,
-               [](const std::string& port) { return "Test line on " + port; }},
+               [](const std::string& port) { return "Test line on " + port; },
+               lines.modem()},
       session(platform) {
   waiter.addSource(keys);
 }
