@@ -26,11 +26,11 @@ class TelnetE2e : public ::testing::Test {
     ASSERT_TRUE(terminal->waitForText("═══ Proceed ...")) << terminal->screenText();
   }
   // Dials the host with the modem's defaults and reads what the far side says.
-  void callAndAsk(TelnetdHost& host) {
+  void callAndAsk(TelnetdHost& host, const std::string& term = "ansi") {
     terminal->send("ATDT 127.0.0.1:" + std::to_string(host.port()) + "\r");
     ASSERT_TRUE(host.serve());
     EXPECT_TRUE(terminal->waitForText("NO CARRIER")) << terminal->screenText();
-    EXPECT_NE(terminal->findRow("TERM=ansi"), 0) << terminal->screenText();
+    EXPECT_NE(terminal->findRow("TERM=" + term), 0) << terminal->screenText();
     EXPECT_NE(terminal->findRow("24 80"), 0) << terminal->screenText();
   }
 
@@ -42,6 +42,17 @@ class TelnetE2e : public ::testing::Test {
 TEST_F(TelnetE2e, HostOnAnyPortLearnsTerminalTypeAndSize) {
   TelnetdHost host(kAskTheTerminal);
   callAndAsk(host);
+}
+
+// Under the VT102 emulation (Alt-U twice: ANSI-BBS, then VT102) the host is
+// told xterm.
+TEST_F(TelnetE2e, HostLearnsXtermUnderVt102) {
+  TelnetdHost host(kAskTheTerminal);
+  terminal->send("\x1bu");
+  ASSERT_TRUE(terminal->waitForText("═══ Emulation: ANSI-BBS ═══")) << terminal->screenText();
+  terminal->send("\x1bu");
+  ASSERT_TRUE(terminal->waitForText("═══ Emulation: VT102 ═══")) << terminal->screenText();
+  callAndAsk(host, "xterm");
 }
 
 TEST_F(TelnetE2e, HostOnPort23LearnsTerminalTypeAndSize) {
