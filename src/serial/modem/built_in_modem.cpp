@@ -265,7 +265,9 @@ void BuiltInModem::connected(bool telnet, Duration now) {
 }
 
 void BuiltInModem::startTelnet() {
-  telnet_.emplace(terminalType_);
+  // A number whose phone book entry names an emulation: the host learns
+  // its terminal type from the start, before the program reads CONNECT.
+  telnet_.emplace(callEmulation_ ? std::string(terminalTypeOf(*callEmulation_)) : terminalType_);
   call_->send(telnet_->start());
 }
 

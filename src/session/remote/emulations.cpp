@@ -17,9 +17,11 @@ void useEmulation(Session& s, Emulation e) {
 void Emulations::follow(Emulation e) {
   if (e == current_) return;
   current_ = e;
+  // Also on the way out: a command it was collecting must not go on
+  // taking the bytes raw.
+  pc_ = RemoteParser{};
   switch (e) {
     case Emulation::Pc:
-      pc_ = RemoteParser{};
       break;
     case Emulation::AnsiBbs:
       bbs_.reset();
