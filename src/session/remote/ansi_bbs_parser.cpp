@@ -1,5 +1,7 @@
 #include "session/remote/ansi_bbs_parser.h"
 
+#include "session/remote/common_sequences.h"
+
 namespace zl {
 
 namespace {
@@ -47,25 +49,14 @@ void AnsiBbsParser::text(char32_t c) {
 }
 
 void AnsiBbsParser::control(char c) {
+  if (commonControl(c, actions_)) return;
   switch (c) {
-    case 7:
-      actions_.push_back(Bell{});
-      break;
-    case 8:
-      actions_.push_back(Backspace{});
-      break;
-    case 9:
-      actions_.push_back(Tab{1});
-      break;
     case 10:
       actions_.push_back(Index{});
       break;
     case 12:  // form feed: a new page
       actions_.push_back(EraseDisplay{2});
       actions_.push_back(CursorTo{1, 1});
-      break;
-    case 13:
-      actions_.push_back(CarriageReturn{});
       break;
     case 5:     // ENQ is never shown
     case 0x18:  // CAN and SUB (the end of a DOS text file) show nothing
@@ -77,29 +68,14 @@ void AnsiBbsParser::control(char c) {
 }
 
 void AnsiBbsParser::escape(char first, char, char final) {
-  if (first != 0) return;
-  switch (final) {
-    case '7':
-      savedPen_ = pen_;
-      actions_.push_back(SaveCursor{});
-      break;
-    case '8':
-      pen_ = savedPen_;
-      showAttributes();
-      actions_.push_back(RestoreCursor{});
-      break;
-    case 'D':
-      actions_.push_back(Index{});
-      break;
-    case 'E':
-      actions_.push_back(CarriageReturn{});
-      actions_.push_back(Index{});
-      break;
-    case 'M':
-      actions_.push_back(ReverseIndex{});
-      break;
-    default:
-      break;
+  if (first != 0 || commonEscape(final, actions_)) return;
+  if (final == '7') {
+    savedPen_ = pen_;
+    actions_.push_back(SaveCursor{});
+  } else if (final == '8') {
+    pen_ = savedPen_;
+    showAttributes();
+    actions_.push_back(RestoreCursor{});
   }
 }
 
@@ -122,77 +98,36 @@ void AnsiBbsParser::controlSequence(const ControlSequence& seq) {
   }
   if (seq.marker != 0) return;
   switch (seq.final) {
-    case 'A':
-      actions_.push_back(CursorUp{seq.countAt(0)});
-      break;
-    case 'B':
-      actions_.push_back(CursorDown{seq.countAt(0)});
-      break;
-    case 'C':
-      actions_.push_back(CursorForward{seq.countAt(0)});
-      break;
-    case 'D':
-      actions_.push_back(CursorBack{seq.countAt(0)});
-      break;
-    case 'G':
-      actions_.push_back(CursorToColumn{seq.countAt(0)});
-      break;
-    case 'd':
-      actions_.push_back(CursorToRow{seq.countAt(0)});
-      break;
-    case 'H':
-    case 'f':
-      actions_.push_back(CursorTo{seq.countAt(0), seq.countAt(1)});
-      break;
-    case 'J':
-      actions_.push_back(EraseDisplay{seq.param(0, 0)});
-      // As ANSI.SYS: clearing the screen also homes the cursor.
-      if (seq.param(0, 0) == 2) actions_.push_back(CursorTo{1, 1});
-      break;
-    case 'K':
-      actions_.push_back(EraseLine{seq.param(0, 0)});
-      break;
-    case 'L':
-      actions_.push_back(InsertLines{seq.countAt(0)});
-      break;
     case 'M':
     case 'N':
       if (seq.count == 0) {
-        // ANSI music: after ESC [ M the string's own M commands (MF, MB,
-        // ...) begin with this M; ESC [ N only starts the string.
+        // ANSI music: after ESC [M the string's own M commands (MF, MB,
+        // ...) begin with this M; ESC [N only starts the string.
         inMusic_ = true;
         musicText_ = seq.final == 'M' ? "M" : "";
         musicStart_ = musicText_.size();
-      } else if (seq.final == 'M') {
-        actions_.push_back(DeleteLines{seq.countAt(0)});
+        return;
       }
       break;
-    case '@':
-      actions_.push_back(InsertChars{seq.countAt(0)});
-      break;
-    case 'P':
-      actions_.push_back(DeleteChars{seq.countAt(0)});
-      break;
-    case 'X':
-      actions_.push_back(EraseChars{seq.countAt(0)});
-      break;
+    case 'J':
+      commonSequence(seq, actions_);
+      // As ANSI.SYS: clearing the screen also homes the cursor.
+      if (seq.param(0, 0) == 2) actions_.push_back(CursorTo{1, 1});
+      return;
     case 'm':
       applySgr(pen_, seq);
       showAttributes();
-      break;
-    case 'n':
-      if (seq.param(0, 0) == 6) actions_.push_back(ReportPosition{});
-      if (seq.param(0, 0) == 5) actions_.push_back(Reply{"\x1b[0n"});
-      break;
+      return;
     case 's':
       actions_.push_back(SaveCursor{});
-      break;
+      return;
     case 'u':
       actions_.push_back(RestoreCursor{});
-      break;
+      return;
     default:
       break;
   }
+  commonSequence(seq, actions_);
 }
 
 }  // namespace zl

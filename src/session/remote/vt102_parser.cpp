@@ -4,6 +4,7 @@
 
 #include "console/char_width.h"
 #include "console/cp437.h"
+#include "session/remote/common_sequences.h"
 
 namespace zl {
 
@@ -63,23 +64,12 @@ void Vt102Parser::print(char32_t c) {
 }
 
 void Vt102Parser::control(char c) {
+  if (commonControl(c, actions_)) return;
   switch (c) {
-    case 7:
-      actions_.push_back(Bell{});
-      break;
-    case 8:
-      actions_.push_back(Backspace{});
-      break;
-    case 9:
-      actions_.push_back(Tab{1});
-      break;
     case 10:
     case 11:
     case 12:
       actions_.push_back(LineFeed{});
-      break;
-    case 13:
-      actions_.push_back(CarriageReturn{});
       break;
     case 14:
       shifted_ = true;
@@ -122,7 +112,8 @@ void Vt102Parser::escape(char first, char second, char final) {
     actions_.push_back(FillWithE{});
     return;
   }
-  if (first != 0) return;  // ESC % G (UTF-8) and others: nothing to do
+  // ESC % G (UTF-8) and others: nothing to do.
+  if (first != 0 || commonEscape(final, actions_)) return;
   switch (final) {
     case '7':
       saveCursor();
@@ -130,18 +121,8 @@ void Vt102Parser::escape(char first, char second, char final) {
     case '8':
       restoreCursor();
       break;
-    case 'D':
-      actions_.push_back(Index{});
-      break;
-    case 'E':
-      actions_.push_back(CarriageReturn{});
-      actions_.push_back(Index{});
-      break;
     case 'H':
       actions_.push_back(SetTabStop{});
-      break;
-    case 'M':
-      actions_.push_back(ReverseIndex{});
       break;
     case 'Z':
       actions_.push_back(Reply{std::string(kDeviceAttributes)});
@@ -209,106 +190,65 @@ void Vt102Parser::controlSequence(const ControlSequence& seq) {
   if (seq.intermediate != 0) return;  // cursor style and the like
   int n = seq.countAt(0);
   switch (seq.final) {
-    case '@':
-      actions_.push_back(InsertChars{n});
-      break;
-    case 'A':
-      actions_.push_back(CursorUp{n});
-      break;
-    case 'B':
     case 'e':
       actions_.push_back(CursorDown{n});
-      break;
-    case 'C':
+      return;
     case 'a':
       actions_.push_back(CursorForward{n});
-      break;
-    case 'D':
-      actions_.push_back(CursorBack{n});
-      break;
+      return;
+    case '`':
+      actions_.push_back(CursorToColumn{n});
+      return;
     case 'E':
       actions_.push_back(CursorDown{n});
       actions_.push_back(CarriageReturn{});
-      break;
+      return;
     case 'F':
       actions_.push_back(CursorUp{n});
       actions_.push_back(CarriageReturn{});
-      break;
-    case 'G':
-    case '`':
-      actions_.push_back(CursorToColumn{n});
-      break;
-    case 'H':
-    case 'f':
-      actions_.push_back(CursorTo{n, seq.countAt(1)});
-      break;
+      return;
     case 'I':
       actions_.push_back(Tab{n});
-      break;
+      return;
     case 'Z':
       actions_.push_back(Tab{-n});
-      break;
-    case 'J':
-      actions_.push_back(EraseDisplay{seq.param(0, 0)});
-      break;
-    case 'K':
-      actions_.push_back(EraseLine{seq.param(0, 0)});
-      break;
-    case 'L':
-      actions_.push_back(InsertLines{n});
-      break;
-    case 'M':
-      actions_.push_back(DeleteLines{n});
-      break;
-    case 'P':
-      actions_.push_back(DeleteChars{n});
-      break;
+      return;
     case 'S':
       actions_.push_back(ScrollUp{n});
-      break;
+      return;
     case 'T':
       if (seq.count <= 1) actions_.push_back(ScrollDown{n});  // five numbers: mouse tracking
-      break;
-    case 'X':
-      actions_.push_back(EraseChars{n});
-      break;
+      return;
     case 'b':
       if (last_)
         for (int i = std::min(n, kMaxRepeat); i > 0; --i) actions_.push_back(Print{*last_});
-      break;
+      return;
     case 'c':
       if (seq.param(0, 0) == 0) actions_.push_back(Reply{std::string(kDeviceAttributes)});
-      break;
-    case 'd':
-      actions_.push_back(CursorToRow{n});
-      break;
+      return;
     case 'g':
       if (seq.param(0, 0) == 0) actions_.push_back(ClearTabStop{});
       if (seq.param(0, 0) == 3) actions_.push_back(ClearAllTabStops{});
-      break;
+      return;
     case 'h':
     case 'l':
       ansiMode(seq);
-      break;
+      return;
     case 'm':
       applySgr(pen_, seq);
       showAttributes();
-      break;
-    case 'n':
-      if (seq.param(0, 0) == 5) actions_.push_back(Reply{"\x1b[0n"});
-      if (seq.param(0, 0) == 6) actions_.push_back(ReportPosition{});
-      break;
+      return;
     case 'r':
       actions_.push_back(SetMargins{seq.param(0, 1), seq.param(1, 0)});
-      break;
+      return;
     case 's':
       saveCursor();
-      break;
+      return;
     case 'u':
       restoreCursor();
-      break;
+      return;
     default:
-      break;
+      commonSequence(seq, actions_);
   }
 }
 
