@@ -35,7 +35,9 @@ send_sx() { exec /usr/bin/sx "$2" <>"$1" >&0 2>"$3"; }
 # mode) with stdin and stdout on TERMINAL; the run is timed until it ends.
 receive_rx() { cd "$2" && exec /usr/bin/rx "$3" <>"$1" >&0 2>"$4"; }
 
-# zephlink is driven in a tmux session at 80 x 25, its line on TERMINAL.
+# zephlink is driven in a tmux session at 80 x 25, its line on TERMINAL, on the
+# benchmarks' own tmux server, so that no session of the user is touched.
+tmux() { command tmux -L zl-bench "$@"; }
 zephlink="$build/zephlink"
 zl_settings() {  # the settings file with "Comm. port" = $1
   printf '"INITIALIII"\r\n'
@@ -51,7 +53,7 @@ zl_settings() {  # the settings file with "Comm. port" = $1
 zl_wait_for() {  # session text: until the screen shows text
   while ! tmux capture-pane -p -t "$1" 2>/dev/null | grep -q "$2"; do sleep 0.1; done
 }
-zl_run() {  # session dir terminal key spec: start zephlink, give it the transfer
+zl_run() {  # session dir terminal key transfer: start zephlink, give it the transfer
   zl_settings "$3" >"$2/ra-comm.def"
   tmux new-session -d -s "$1" -x 80 -y 25 -c "$2" "$zephlink"
   zl_wait_for "$1" "Proceed"

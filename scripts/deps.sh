@@ -5,7 +5,8 @@
 set -e
 run="cmake ninja-build g++ pkg-config libasound2-dev libsixel-dev"
 test="$run clang libclang-rt-14-dev libgtest-dev libgmock-dev libvterm-dev \
-lrzsz picocom minicom tio tmux inetutils-telnetd man-db groff-base clang-tidy"
+lrzsz picocom minicom tio tmux inetutils-telnetd man-db groff-base clang-tidy \
+inetutils-telnet netcat-openbsd strace valgrind"
 case "$1" in
   run) want="$run" ;;
   test) want="$test" ;;

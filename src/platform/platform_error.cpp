@@ -29,6 +29,7 @@ constexpr ErrnoEntry kErrnoTable[] = {
     {ETIMEDOUT, ErrorCode::DeviceTimeout},  {EAGAIN, ErrorCode::DeviceTimeout},
     {EIO, ErrorCode::DeviceIoError},        {EPIPE, ErrorCode::DeviceIoError},
     {ENOMEDIUM, ErrorCode::DiskNotReady},   {EMEDIUMTYPE, ErrorCode::DiskMediaError},
+    {EXDEV, ErrorCode::BadFileName},  // a rename onto another file system
 };
 }  // namespace
 

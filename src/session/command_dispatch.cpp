@@ -2,15 +2,25 @@
 
 #include <array>
 
-#include "console/cp437.h"
 #include "console/key_encoding.h"
 #include "console/keys.h"
+#include "dialing/dialing_directory.h"
+#include "dialing/elapsed_time.h"
+#include "dialing/redial.h"
+#include "files/delete_file.h"
+#include "files/drive_directory.h"
+#include "files/rename_file.h"
+#include "files/view_file.h"
+#include "keys/key_directory.h"
+#include "keys/temp_alt_keys.h"
 #include "serial/comm_menu.h"
 #include "serial/hangup.h"
-#include "session/command_services.h"
 #include "session/command_summary.h"
 #include "session/commands/emulation_switch.h"
+#include "session/commands/screen_dump.h"
 #include "session/commands/scrollback_view.h"
+#include "session/commands/set_defaults.h"
+#include "session/commands/width_alarm.h"
 #include "session/session.h"
 #include "session/terminal_loop.h"
 #include "session/toggles.h"
@@ -42,46 +52,39 @@ Next deleteKey(Session& s) {
   return handleKey(s, "\x7f");
 }
 
-Next redial(Session& s) {
-  if (!s.state.redialNumber.empty()) return notBuiltYet(s);
-  s.con.beep();
-  s.con.writeLine("(nothing to redial)");
-  s.con.writeLine(proceedBanner());
-  return Next::top();
-}
-
 struct KeyCommand {
   std::uint8_t scan;
   Command run;
 };
 
-// The three tables of twelve, searched in this order.
+// The three tables of twelve, searched in this order, one key a line.
+// clang-format off
 constexpr std::array<KeyCommand, 36> kCommands = {{
     {scan::kPgUp, transmitFileCommand},
-    {scan::kAltY, notBuiltYet},  // delete a file
-    {scan::kAltS, notBuiltYet},  // screen dump
-    {scan::kAltD, notBuiltYet},  // dialing directory
-    {scan::kAltF, notBuiltYet},  // set new defaults
+    {scan::kAltY, deleteFileCommand},
+    {scan::kAltS, screenDump},
+    {scan::kAltD, dialingDirectory},
+    {scan::kAltF, setNewDefaults},
     {scan::kAltH, hangup},
-    {scan::kAltJ, notBuiltYet},  // function key directory
-    {scan::kAltK, notBuiltYet},  // function key directory
-    {scan::kAltZ, notBuiltYet},  // elapsed time
-    {scan::kAltV, notBuiltYet},  // view a file
+    {scan::kAltJ, functionKeyDirectory},
+    {scan::kAltK, functionKeyDirectory},
+    {scan::kAltZ, elapsedTime},
+    {scan::kAltV, viewFileCommand},
     {scan::kHome, commandSummary},
-    {scan::kAltG, notBuiltYet},  // drive and directory
+    {scan::kAltG, driveDirectoryCommand},
 
-    {scan::kShiftTab, notBuiltYet},  // set a temporary Alt key
+    {scan::kShiftTab, setTempAltKey},
     {scan::kAltQ, redial},
-    {scan::kAltW, notBuiltYet},  // width alarm setting
+    {scan::kAltW, widthAlarmSetting},
     {scan::kAltE, toggleEcho},
     {scan::kPgDn, receiveFileCommand},
     {scan::kAltP, commParamsMenu},
-    {scan::kAltA, notBuiltYet},  // show the temporary Alt keys
-    {scan::kAltL, notBuiltYet},  // drive and directory
+    {scan::kAltA, showTempAltKeys},
+    {scan::kAltL, driveDirectoryCommand},
     {scan::kAltC, clearScreenCommand},
     {scan::kAltB, toggleGraphics},
     {scan::kAltN, notBuiltYet},  // WMODEM menu
-    {scan::kAltR, notBuiltYet},  // rename a file
+    {scan::kAltR, renameFileCommand},
 
     {scan::kAltM, toggleMessages},
     {scan::kLeft, cursorLeft},
@@ -96,6 +99,7 @@ constexpr std::array<KeyCommand, 36> kCommands = {{
     {scan::kAltO, toggleSound},
     {scan::kAltT, noticeBox},
 }};
+// clang-format on
 
 // Keys of none of the three tables.
 constexpr std::array<KeyCommand, 3> kOwnCommands = {{

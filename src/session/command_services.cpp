@@ -1,5 +1,7 @@
 #include "session/command_services.h"
 
+#include <algorithm>
+
 #include "console/cp437.h"
 #include "session/seconds_clock.h"
 #include "session/session.h"
@@ -84,6 +86,10 @@ void showStatus(Session& s, std::string_view text) {
 }
 
 void redrawStatusLine(Session& s) {
+  if (s.state.altKeysShown) {
+    s.state.altKeysShown = false;
+    if (drawAltKeyRow(s)) return;
+  }
   if (s.state.captureActive) {
     showStatus(s, s.state.captureStatus);
     return;
@@ -97,6 +103,25 @@ void redrawStatusLine(Session& s) {
     drawHelpLine(s);
   else
     blankStatusLine(s);
+}
+
+bool drawAltKeyRow(Session& s) {
+  constexpr int kFieldWidth = 8;
+  constexpr int kLastColumn = 79;
+  const auto& keys = s.state.tempAltKeys;
+  if (std::all_of(keys.begin(), keys.end(), [](const std::string& k) { return k.empty(); }))
+    return false;
+  CursorKeeper keep(s.con);
+  for (int n = 1; n <= 10; ++n) {
+    int start = kFieldWidth * (n - 1) + 1;
+    s.con.setCursor(25, start);
+    normalColours(s);
+    s.con.writeText(std::string(1, static_cast<char>('0' + n % 10)));
+    reversedColours(s);
+    showStoredField(s, keys[n - 1], std::min(kFieldWidth - 1, kLastColumn - start));
+  }
+  normalColours(s);
+  return true;
 }
 
 void highlightStatus(Session& s) {
@@ -118,16 +143,40 @@ Next cancelCommand(Session& s) {
   return finishCommand(s);
 }
 
-void showStored(Session& s, std::string_view text) {
+namespace {
+
+// Writes at most `most` characters of a stored string, a carriage return as
+// the C/R substitute and any other control code c as c + 64 highlighted, then
+// back to fg on bg. Returns how many columns it wrote.
+std::size_t writeStored(Session& s, std::string_view text, std::size_t most, int fg, int bg) {
+  std::size_t shown = 0;
   for (unsigned char c : text) {
+    if (shown == most) break;
     if (c >= 32) {
       s.con.writeText(std::string(1, static_cast<char>(c)));
     } else if (c == 13) {
       s.con.writeText(s.derived.crSubstChar);
+      shown += s.derived.crSubstChar.size();
+      continue;
     } else {
-      writeHighlighted(s, std::string(1, static_cast<char>(c + 64)));
+      s.con.setColours(s.state.highColour, s.state.bgColour);
+      s.con.writeText(std::string(1, static_cast<char>(c + 64)));
+      s.con.setColours(fg, bg);
     }
+    ++shown;
   }
+  return shown;
+}
+
+}  // namespace
+
+void showStored(Session& s, std::string_view text) {
+  writeStored(s, text, text.size(), s.state.fgColour, s.state.bgColour);
+}
+
+void showStoredField(Session& s, std::string_view text, std::size_t width) {
+  std::size_t shown = writeStored(s, text, width, s.con.foreground(), s.con.background());
+  if (shown < width) s.con.writeText(std::string(width - shown, ' '));
 }
 
 }  // namespace zl

@@ -29,6 +29,14 @@ std::vector<ErrorEffect> operator+(std::vector<ErrorEffect> a, const std::vector
   return a;
 }
 
+// A file that the delete or rename command cannot change: the reason, and
+// the command ends without ending the program.
+std::vector<ErrorEffect> notChanged(ErrorCode code, const char* what) {
+  std::string text = fileErrorText(code);
+  if (text.empty()) text = errorCodeMessage(code);
+  return {Beep{}, Line{cp("═══ ") + text + what}};
+}
+
 bool logged(Location where, const ErrorFacts& f) {
   if (where == Location::SettingsRead || where == Location::FunctionKeys) return false;
   return !f.crSubstBang && !f.fileSpecIsLog;
@@ -101,7 +109,7 @@ ErrorDecision decideError(ErrorCode code, Location where, const ErrorFacts& f) {
   // printer that does not answer: printer copy goes off and the program goes
   // on. Only a missing serial port ends the program.
   if ((code == DeviceUnavailable || code == BadFileName) &&
-      (where == L::PrinterOn || where == L::PrinterEcho))
+      (where == L::PrinterOn || where == L::PrinterEcho || where == L::ViewPrint))
     code = DeviceTimeout;
 
   bool log = false;
@@ -169,6 +177,10 @@ ErrorDecision decideError(ErrorCode code, Location where, const ErrorFacts& f) {
                                                  Line{cp("═══ ") + text + " Try again."}},
               where == L::PromptOpen ? R::PromptStart : R::DriveChange);
   }
+  // A new name that the platform refuses (a drive that is not there, a
+  // directory that is not writable included) ends the rename only: the
+  // start-up steps below would reopen the line.
+  if (where == L::RenameFile) return go(notChanged(code, " ... not renamed"), R::Skip);
   if (code == TooManyFiles || code == WriteProtected || code == DiskNotReady) {
     std::vector<ErrorEffect> effects{Beep{},
                                      Line{cp("═══ Can't read/write file in the default drive.")},
@@ -178,6 +190,7 @@ ErrorDecision decideError(ErrorCode code, Location where, const ErrorFacts& f) {
     if (beforeFunctionKeys(where)) return go(effects, R::StartupSettings);
     return go(effects + std::vector<ErrorEffect>{ClearScreen{}}, R::StartupKeys);
   }
+  if (where == L::DeleteFile) return go(notChanged(code, " ... not deleted"), R::Skip);
   if (code == DeviceUnavailable)
     return end({Beep{}, Line{""}, Line{"*** This program requires that you have a serial port."},
                 Line{""}, Line{""}, Text{"Returning to DOS ..."}, Pause{5}},

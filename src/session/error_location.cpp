@@ -39,10 +39,17 @@ constexpr std::array kTable = {
     LocationResumes{L::DriveChange, kAnywhere | ResumeSet{R::DriveChange}, {R::DriveChange}},
     LocationResumes{L::Hangup, kFromKeys, {}},
     LocationResumes{L::ViewLine, kFromKeys | ResumeSet{R::ViewLineCount}, {R::ViewLineCount}},
+    // The view goes on without the printer; a file that cannot be deleted or
+    // renamed ends its command (a rename never goes back to start-up).
+    LocationResumes{L::ViewPrint, kFromKeys, {R::Skip}},
+    LocationResumes{L::DeleteFile, kFromKeys, {R::Skip}},
+    LocationResumes{L::RenameFile, kAnywhere, {R::Skip}},
     LocationResumes{L::PromptOpen, kAnywhere | ResumeSet{R::PromptStart}, {R::PromptStart}},
     LocationResumes{L::PromptListing, {R::Skip, R::LoopTop, R::ListingEnd}, {R::ListingEnd}},
     LocationResumes{L::DumpOpen, kAnywhere, {R::DumpEnd}},
+    LocationResumes{L::DumpWrite, kFromKeys, {R::DumpEnd}},
     LocationResumes{L::Transmit, kFromKeys, {}},
+    LocationResumes{L::KeyDirectory, kFromKeys, {}},
     LocationResumes{L::XmodemReceive,
                     kFromKeys | ResumeSet{R::XmodemStartWait, R::XmodemCancel},
                     {R::XmodemStartWait, R::XmodemCancel}},

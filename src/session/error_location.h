@@ -26,10 +26,15 @@ enum class Location : int {
   DriveChange = 177,      // the drive and directory change
   Hangup = 190,           // reopening the port for hangup and parameters
   ViewLine = 296,         // reading a line of a viewed file
+  ViewPrint = 297,        // the printer copy of a viewed line
+  DeleteFile = 300,       // showing the first lines of a file and deleting it
+  RenameFile = 310,       // renaming a file
   PromptOpen = 328,       // the transfer prompt opening its file
   PromptListing = 339,    // the transfer prompt's directory listing
   DumpOpen = 352,         // opening the screen dump file
+  DumpWrite = 354,        // writing and closing the screen dump file
   Transmit = 400,         // sending a file
+  KeyDirectory = 430,     // the function key directory's work on the key file
   XmodemReceive = 450,    // the XMODEM receiver
   XmodemSend = 480,       // the XMODEM sender
   SettingsWrite = 520,    // writing the settings file for new defaults

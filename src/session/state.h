@@ -21,6 +21,17 @@ struct CommParams {
   std::string text() const { return baud + "," + parity + "," + dataBits + "," + stopBits; }
 };
 
+// What the dialing commands keep from one use to the next.
+struct DialingMemory {
+  int dirPage = 0;  // the directory page shown last; 0 before the first Alt-D
+  // Records 2 to 4 of the directory, as read at its last display.
+  std::string dialCommand;
+  std::string longDistPlus;
+  std::string longDistMinus;
+  std::string dialedName;            // the entry dialed last; empty after a manual dial
+  std::string callStartTime = "--";  // hh:mm:ss of the last dial or connection
+};
+
 // Values derived from the settings by applySettings().
 struct Derived {
   std::string commPortName = "COM1:";
@@ -88,11 +99,18 @@ struct SessionState {
   std::string inputLine;
   std::array<std::string, 40> functionKeys{};
   std::array<std::string, 10> tempAltKeys{};
+  // The temporary Alt key editor: it owns the keys from Shift-Tab to Enter,
+  // also while the terminal loop handles a burst for it.
   bool altEditActive = false;
   bool altPromptPending = false;
   bool altKeysShown = false;
   std::string altEditText;
+  int altKeyNumber = 1;  // 1-10, 10 being Alt-0
+  // The shift state the function key directory shows (1-4; 0 before its
+  // first use).
+  int keyPage = 0;
   std::string redialNumber;
+  DialingMemory dialing;
 
   // Drive and directory.
   std::string currentDrive = "C:";

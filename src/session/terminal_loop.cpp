@@ -2,6 +2,7 @@
 
 #include "console/cp437.h"
 #include "console/key_encoding.h"
+#include "keys/temp_alt_keys.h"
 #include "session/command_dispatch.h"
 #include "session/commands/scrollback_view.h"
 #include "session/error_handler.h"
@@ -45,9 +46,8 @@ void writeCapture(Session& s, char c) {
 
 // What follows a received character.
 enum class AfterChar {
-  KeyCheck,      // a key is looked at before the next character
-  NextChar,      // straight on to the next character (line feed, backspace)
-  SkipKeyCheck,  // the temporary Alt key editor reads the keys itself
+  KeyCheck,  // a key is looked at before the next character
+  NextChar,  // straight on to the next character (line feed, backspace)
 };
 
 // One received character: the bytes that belong to an ESC Y or a remote
@@ -69,7 +69,7 @@ AfterChar receiveOne(Session& s, Emulations& emulations, double now) {
   if (st.captureActive) writeCapture(s, c);
   if (emulations.readsBytes(s)) {
     emulations.take(s, c);
-    return st.altEditActive ? AfterChar::SkipKeyCheck : AfterChar::KeyCheck;
+    return AfterChar::KeyCheck;
   }
   if (c == kLineFeed) return AfterChar::NextChar;
   if (c == kBackspace) {
@@ -82,17 +82,21 @@ AfterChar receiveOne(Session& s, Emulations& emulations, double now) {
   }
   if (c != kEnq) s.con.writeText(std::string_view(&c, 1));
   if (st.printerOn) printerEcho(s, std::string_view(&c, 1));
-  return st.altEditActive ? AfterChar::SkipKeyCheck : AfterChar::KeyCheck;
+  return AfterChar::KeyCheck;
 }
 
-// The end of a burst: more of it while a backlog waits, else XON when XOFF
-// was sent, and back to the top.
+bool backlogWaits(Session& s) {
+  return s.serial.bytesWaiting() > kBurstBacklog;
+}
+
+// The end of a burst: XON when XOFF was sent, and back to the top, or to the
+// temporary Alt key editor when it handed the burst over.
 Next endOfBurst(Session& s) {
-  if (s.serial.bytesWaiting() > kBurstBacklog) return Next::receive();
   if (s.state.xoffSent) {
     s.state.xoffSent = false;
     s.serial.write(std::string(1, kXon));
   }
+  if (s.state.altEditActive) return resumeTempAltKeyEdit(s);
   return Next::top();
 }
 
@@ -205,23 +209,22 @@ Next receiveBurst(Session& s, Emulations& remote) {
       s.state.xoffSent = true;
       s.serial.write(std::string(1, kXoff));
     }
-    AfterChar after = AfterChar::KeyCheck;
-    while (s.serial.hasInput()) {
-      after = receiveOne(s, remote, now);
-      if (after != AfterChar::NextChar) break;
+    // Characters up to the first that is followed by a key check.
+    while (s.serial.hasInput() && receiveOne(s, remote, now) == AfterChar::NextChar) {
     }
-    if (after != AfterChar::SkipKeyCheck) {
+    // While the temporary Alt key editor is active the keys are its own.
+    if (!s.state.altEditActive) {
       Key key = s.con.readKey();
       if (!key.empty()) return handleKey(s, key);
     }
-    Next next = endOfBurst(s);
-    if (next.entry != Entry::ReceiveBurst) return next;
+    if (!backlogWaits(s)) return endOfBurst(s);
   }
 }
 
 Next keyDuringReceive(Session& s) {
   Key key = s.con.readKey();
   if (!key.empty()) return handleKey(s, key);
+  if (backlogWaits(s)) return Next::receive();
   return endOfBurst(s);
 }
 

@@ -17,10 +17,7 @@ class Keys : public ::testing::Test {
 };
 
 TEST_F(Keys, KeysOfLaterCommandsAreRecognisedAndDoNothing) {
-  const std::uint8_t quiet[] = {scan::kAltY, scan::kAltS, scan::kAltD, scan::kAltF, scan::kAltJ,
-                                scan::kAltK, scan::kAltZ, scan::kAltV, scan::kAltG, scan::kShiftTab,
-                                scan::kAltW, scan::kAltA, scan::kAltL, scan::kAltN, scan::kAltR,
-                                scan::kIns,  scan::kUp,   scan::kAlt1};
+  const std::uint8_t quiet[] = {scan::kAltN, scan::kIns, scan::kUp, scan::kAlt1};
   std::string before = rig.screenText();
   for (std::uint8_t code : quiet) {
     rig.pressAndRun(code);

@@ -93,6 +93,7 @@ const Case kCases[] = {
     // A printer that is not there, or named badly, does not answer.
     {DeviceUnavailable, L::PrinterOn, {.printerOn = true}, kLog, kPrinterTimeout, R::Skip},
     {BadFileName, L::PrinterEcho, {.printerOn = true}, kLog, kPrinterTimeout, R::Skip},
+    {DeviceUnavailable, L::ViewPrint, {.printerOn = true}, kLog, kPrinterTimeout, R::Skip},
     // A device error in a WMODEM exchange: a pause, then its record reader.
     {DeviceIoError, L::Wmodem, {}, kNoLog, {Pause{5}}, R::WmodemReader},
     // Elsewhere a longer pause, then the XMODEM start wait while one runs.
@@ -153,12 +154,22 @@ const Case kCases[] = {
      R::DriveChange},
     {InputPastEnd, L::PromptOpen, {}, kLog,
      {SetStatus{""}, Beep{}, Line{"═══  Try again."}}, R::PromptStart},
+    // A new name the platform refuses, a drive not ready included: the
+    // reason, and the command ends.
+    {DiskNotReady, L::RenameFile, {}, kLog,
+     {Beep{}, Line{"═══ Check disk drive ... not renamed"}}, R::Skip},
+    {DeviceUnavailable, L::RenameFile, {}, kLog,
+     {Beep{}, Line{"═══ Device unavailable ... not renamed"}}, R::Skip},
     // Codes 67, 70, 71: correct and a key, then start-up again (a template
     // that cannot be written stays in force).
     {WriteProtected, L::SettingsTemplate, {}, kLog, kCantReadWrite, R::Skip},
     {DiskNotReady, L::StartupDrive, {}, kLog, kCantReadWrite, R::StartupSettings},
     {TooManyFiles, L::FunctionKeys, {}, kNoLog, kCantReadWrite + kClear, R::StartupKeys},
     {WriteProtected, L::SettingsWrite, {}, kLog, kCantReadWrite + kClear, R::StartupKeys},
+    {DiskNotReady, L::DeleteFile, {}, kLog, kCantReadWrite + kClear, R::StartupKeys},
+    // Any other failure of a delete: the reason, and the command ends.
+    {FileNotFound, L::DeleteFile, {}, kLog,
+     {Beep{}, Line{"═══ File not found ... not deleted"}}, R::Skip},
     // The serial port is missing: the program ends.
     {DeviceUnavailable, L::PortOpen, {}, kLog,
      {Beep{}, Line{""}, Line{"*** This program requires that you have a serial port."}, Line{""},

@@ -13,17 +13,23 @@
 
 namespace zl::test {
 
-LoopbackServer::LoopbackServer() {
+LoopbackServer::LoopbackServer(Listen when) {
   listen_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   socklen_t len = sizeof addr;
+  // A bound socket that does not listen yet refuses calls to its port.
   if (listen_ < 0 || ::bind(listen_, reinterpret_cast<sockaddr*>(&addr), len) != 0 ||
-      ::listen(listen_, 4) != 0 ||
       ::getsockname(listen_, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
-    throw std::runtime_error("loopback server: cannot listen");
+    throw std::runtime_error("loopback server: cannot bind");
   port_ = ntohs(addr.sin_port);
+  if (when == Listen::Now) startListening();
+}
+
+void LoopbackServer::startListening() {
+  if (::listen(listen_, 4) != 0) throw std::runtime_error("loopback server: cannot listen");
+  listening_ = true;
 }
 
 LoopbackServer::~LoopbackServer() {
@@ -34,6 +40,7 @@ LoopbackServer::~LoopbackServer() {
 void LoopbackServer::stopListening() {
   if (listen_ >= 0) ::close(listen_);
   listen_ = -1;
+  listening_ = false;
 }
 
 void LoopbackServer::send(std::string_view bytes) {
@@ -59,7 +66,7 @@ int LoopbackServer::releaseClient() {
 }
 
 void LoopbackServer::preparePoll(PollSet& set) {
-  listenIndex_ = listen_ >= 0 && client_ < 0 ? set.add(listen_, POLLIN) : -1;
+  listenIndex_ = listening_ && client_ < 0 ? set.add(listen_, POLLIN) : -1;
   short events = clientClosed_ ? 0 : POLLIN;
   if (!pending_.empty()) events |= POLLOUT;
   clientIndex_ = client_ >= 0 && events ? set.add(client_, events) : -1;

@@ -16,7 +16,10 @@ namespace zl::test {
 
 class LoopbackServer final : public EventSource {
  public:
-  LoopbackServer();
+  enum class Listen { Now, Later };
+  // With Listen::Later the port is taken but calls to it are refused until
+  // startListening().
+  explicit LoopbackServer(Listen when = Listen::Now);
   ~LoopbackServer() override;
   LoopbackServer(const LoopbackServer&) = delete;
   LoopbackServer& operator=(const LoopbackServer&) = delete;
@@ -33,6 +36,7 @@ class LoopbackServer final : public EventSource {
   void closeClient();
   // Gives the accepted client socket away (to run a server program on it).
   int releaseClient();
+  void startListening();
   // Stops listening: a later connect to port() is refused.
   void stopListening();
 
@@ -43,6 +47,7 @@ class LoopbackServer final : public EventSource {
   void flush();
 
   int listen_ = -1;
+  bool listening_ = false;
   int client_ = -1;
   int port_ = 0;
   bool clientClosed_ = false;

@@ -11,8 +11,14 @@ namespace zl::test {
 
 namespace {
 // C: is the rig's directory, so that nothing outside it is ever touched.
-std::string driveMap(const TempDir& dir) {
-  dir.write("zephlink.drv", "C: " + dir.path() + "\n");
+std::string driveMap(const TempDir& dir, std::string_view moreDrives) {
+  std::string map = "C: " + dir.path() + "\n";
+  for (char letter : moreDrives) {
+    std::string home = std::string(1, letter) + "-drive";
+    dir.mkdir(home);
+    map += std::string(1, letter) + ": " + dir.at(home) + "\n";
+  }
+  dir.write("zephlink.drv", map);
   return dir.at("zephlink.drv");
 }
 }  // namespace
@@ -33,8 +39,8 @@ std::unique_ptr<LineDevice> RigLineOpener::open(const OpenSpec& spec) {
   return fake_.open(spec);
 }
 
-Rig::Rig(RigLine line)
-    : realFiles(dir.path(), driveMap(dir)),
+Rig::Rig(RigLine line, std::string_view moreDrives)
+    : realFiles(dir.path(), driveMap(dir, moreDrives)),
       lines(wire, clock, dir.path(), line),
       platform{clock,
                waiter,

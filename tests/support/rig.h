@@ -50,7 +50,9 @@ class RigLineOpener final : public LineOpener {
 
 class Rig {
  public:
-  explicit Rig(RigLine line = RigLine::Fake);
+  // `moreDrives`: letters mapped, beside C:, each to a directory of its own
+  // ("B-drive" for B) made in the rig's directory.
+  explicit Rig(RigLine line = RigLine::Fake, std::string_view moreDrives = {});
   ~Rig();
 
   // Before start(): files of the program's start directory (drive C:).

@@ -360,14 +360,17 @@ TEST_F(ModemDeviceTest, DataGoesAsTheCallHasRoom) {
 }
 
 TEST_F(ModemDeviceTest, DtrDropEndsTheCallAndKeepsTheSettings) {
-  command("ATE0S7=20\r");
+  command("ATE0S7=20S0=2\r");
   auto line = call();
   port.reset();  // the port closes
   EXPECT_TRUE(line->released);
-  port = open();
+  port = open(2400, 7);  // as a dial entry's parameters reopen it
   EXPECT_FALSE(carrier());
   EXPECT_EQ(command("AT\r"), kOk);  // command mode, no echo as before
   EXPECT_EQ(modem.settings().s[kCarrierWait], 20);
+  // Still answering where it listened, with the same listener.
+  EXPECT_EQ(modem.listeningAt(), kDefaultListen);
+  EXPECT_EQ(net.listens.size(), 1u);
 
   line = call();
   port->setDtr(false);

@@ -1,0 +1,13 @@
+#pragma once
+// Alt-G and Alt-L: a new current drive and directory, where files named
+// without a path are found from then on.
+
+#include "session/loop_entry.h"
+
+namespace zl {
+
+class Session;
+
+Next driveDirectoryCommand(Session& s);
+
+}  // namespace zl

@@ -1,0 +1,78 @@
+#include "session/commands/screen_dump.h"
+
+#include <array>
+
+#include "console/cp437.h"
+#include "session/command_services.h"
+#include "session/error_handler.h"
+#include "session/seconds_clock.h"
+#include "session/session.h"
+#include "transfer/capture.h"
+
+namespace zl {
+
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+
+std::array<std::string, kDumpRows> textArea(const Console& con) {
+  std::array<std::string, kDumpRows> rows;
+  for (int r = 1; r <= kDumpRows; ++r)
+    for (int c = 1; c <= kDumpColumns; ++c) rows[r - 1] += static_cast<char>(con.charAt(r, c));
+  return rows;
+}
+
+// The two tones' end and the failures' resume: back to the loop with
+// everything captured so far on disk.
+Next dumpEnd(Session& s) {
+  s.con.beep();
+  reopenCapture(s);
+  redrawStatusLine(s);
+  s.con.setCursor(s.state.savedRow, s.state.savedCol);
+  return Next::top();
+}
+
+}  // namespace
+
+std::string screenDumpText(std::span<const std::string, kDumpRows> rows, std::string_view date,
+                           std::string_view time) {
+  std::string out;
+  for (const std::string& row : rows) {
+    out += cp437ToUtf8(std::string_view(row).substr(0, kDumpColumns));
+    out += kLineEnd;
+  }
+  out += std::string(kDumpColumns, '-');
+  out += kLineEnd;
+  out += "*** ZEPHLINK SCREENDUMP - " + std::string(date) + " at " + std::string(time) + " ***";
+  out += kLineEnd;
+  out += std::string(kDumpColumns, '=');
+  out += kLineEnd;
+  return out;
+}
+
+Next screenDump(Session& s) {
+  const std::string& path = s.derived.screendumpPath;
+  s.con.tone(440, 2);
+  s.scratch.reset();
+  try {
+    s.scratch = s.io.files.open(path, OpenMode::Append);
+  } catch (const PlatformError& e) {
+    resumeHere(s, e, Location::DumpOpen);
+    return dumpEnd(s);
+  }
+  std::string time = timeOfDayText(s);
+  showStatus(s, " Appending to " + path + " at " + time);
+  try {
+    s.scratch->write(screenDumpText(textArea(s.con), todayText(s), time));
+    s.scratch->flush();
+    s.scratch.reset();
+  } catch (const PlatformError& e) {
+    s.scratch.reset();
+    resumeHere(s, e, Location::DumpWrite);
+    return dumpEnd(s);
+  }
+  s.con.tone(660, 2);
+  return dumpEnd(s);
+}
+
+}  // namespace zl
