@@ -16,7 +16,9 @@
 namespace zl::test {
 namespace {
 
-constexpr const char* kAskTheTerminal = "/bin/sh -c 'echo TERM=$TERM; stty size'";
+// The host waits for a line before it ends: telnetd drops what its program
+// wrote last when the program ends before telnetd has read it.
+constexpr const char* kAskTheTerminal = "/bin/sh -c 'echo TERM=$TERM; stty size; read x'";
 
 class TelnetE2e : public ::testing::Test {
  protected:
@@ -29,9 +31,10 @@ class TelnetE2e : public ::testing::Test {
   void callAndAsk(TelnetdHost& host, const std::string& term = "ansi") {
     terminal->send("ATDT 127.0.0.1:" + std::to_string(host.port()) + "\r");
     ASSERT_TRUE(host.serve());
-    EXPECT_TRUE(terminal->waitForText("NO CARRIER")) << terminal->screenText();
+    EXPECT_TRUE(terminal->waitForText("24 80")) << terminal->screenText();
     EXPECT_NE(terminal->findRow("TERM=" + term), 0) << terminal->screenText();
-    EXPECT_NE(terminal->findRow("24 80"), 0) << terminal->screenText();
+    terminal->send("\r");
+    EXPECT_TRUE(terminal->waitForText("NO CARRIER")) << terminal->screenText();
   }
 
   TempDir dir;
