@@ -19,26 +19,19 @@ void ScreenModel::setWidth(int columns, std::uint8_t attr) {
   moveCursor(1, 1);
 }
 
-void ScreenModel::set(int row, int col, Cell c) {
-  Cell& cell = cells_[index(row, col)];
-  if (cell == c) return;
-  cell = c;
-  touch(row);
-}
-
 void ScreenModel::scrollRows(int top, int bottom, int n, std::uint8_t attr, bool keep) {
   int height = bottom - top + 1;
   if (n == 0 || height <= 0) return;
   int count = std::min(std::abs(n), height);
-  auto rowStart = [this](int r) { return cells_.begin() + (r - 1) * kMaxCols; };
+  auto first = rowAt_.begin() + (top - 1), end = rowAt_.begin() + bottom;
   if (n > 0) {
     if (keep && top == 1)
       for (int r = 1; r <= count; ++r) keepLine(r);
-    std::copy(rowStart(top + count), rowStart(bottom + 1), rowStart(top));
-    std::fill(rowStart(bottom - count + 1), rowStart(bottom + 1), Cell{' ', attr});
+    std::rotate(first, first + count, end);
+    clearRows(bottom - count + 1, bottom, attr);
   } else {
-    std::copy_backward(rowStart(top), rowStart(bottom - count + 1), rowStart(bottom + 1));
-    std::fill(rowStart(top), rowStart(top + count), Cell{' ', attr});
+    std::rotate(first, end - count, end);
+    clearRows(top, top + count - 1, attr);
   }
   touchRows(top, bottom);
 }

@@ -22,7 +22,12 @@ class ScreenModel {
   void setWidth(int columns, std::uint8_t attr);
 
   const Cell& at(int row, int col) const { return cells_[index(row, col)]; }
-  void set(int row, int col, Cell c);
+  void set(int row, int col, Cell c) {
+    Cell& cell = cells_[index(row, col)];
+    if (cell == c) return;
+    cell = c;
+    touch(row);
+  }
   // Rows 1-24 move up one row; row 24 is blanked in `attr`.
   void scrollText(std::uint8_t attr) { scrollRows(1, kTextRows, 1, attr, true); }
   // Rows `top`..`bottom` move up `n` rows (down for a negative `n`); the rows
@@ -64,7 +69,9 @@ class ScreenModel {
   std::uint32_t takeDirtyRows();
 
  private:
-  static int index(int row, int col) { return (row - 1) * kMaxCols + (col - 1); }
+  // Rows are kept in any order (rowAt_ says where each is), so that a
+  // scroll moves 24 numbers rather than 2,000 cells.
+  int index(int row, int col) const { return rowAt_[row - 1] * kMaxCols + (col - 1); }
   void touch(int row) {
     dirty_ |= 1u << (row - 1);
     ++version_;
@@ -75,6 +82,11 @@ class ScreenModel {
   void drawViewBar();
 
   std::array<Cell, kRows * kMaxCols> cells_{};
+  std::array<std::uint8_t, kRows> rowAt_ = [] {
+    std::array<std::uint8_t, kRows> order{};
+    for (int r = 0; r < kRows; ++r) order[r] = static_cast<std::uint8_t>(r);
+    return order;
+  }();
   int width_ = 80;
   int cursorRow_ = 1;
   int cursorCol_ = 1;

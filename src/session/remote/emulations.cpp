@@ -15,7 +15,6 @@ void useEmulation(Session& s, Emulation e) {
 }
 
 void Emulations::follow(Emulation e) {
-  if (e == current_) return;
   current_ = e;
   // Also on the way out: a command it was collecting must not go on
   // taking the bytes raw.
@@ -34,24 +33,17 @@ void Emulations::follow(Emulation e) {
   }
 }
 
-void Emulations::prepare(Session& s, bool carrier) {
-  if (carrier != carrier_) {
-    carrier_ = carrier;
-    std::optional<Emulation> wanted;
-    if (carrier && s.io.modem) wanted = s.io.modem->callEmulation();
-    if (wanted) {
-      beforeCall_ = s.state.terminal.emulation;
-      useEmulation(s, *wanted);
-    } else if (!carrier && beforeCall_) {
-      useEmulation(s, *beforeCall_);
-      beforeCall_.reset();
-    }
+void Emulations::carrierChanged(Session& s, bool carrier) {
+  carrier_ = carrier;
+  std::optional<Emulation> wanted;
+  if (carrier && s.io.modem) wanted = s.io.modem->callEmulation();
+  if (wanted) {
+    beforeCall_ = s.state.terminal.emulation;
+    useEmulation(s, *wanted);
+  } else if (!carrier && beforeCall_) {
+    useEmulation(s, *beforeCall_);
+    beforeCall_.reset();
   }
-  follow(s.state.terminal.emulation);
-}
-
-bool Emulations::readsBytes(const Session& s) const {
-  return current_ != Emulation::Pc && !s.state.graphicsOff;
 }
 
 void Emulations::take(Session& s, char c) {

@@ -15,10 +15,9 @@
 #include "session/remote/ansi_bbs_parser.h"
 #include "session/remote/remote_parser.h"
 #include "session/remote/vt102_parser.h"
+#include "session/session.h"
 
 namespace zl {
-
-class Session;
 
 // Puts `e` in force: the host's key and cursor modes start afresh, a telnet
 // host is told the terminal type, and for ANSI-BBS or VT102 the screen goes
@@ -31,17 +30,23 @@ class Emulations {
 
   // Before each received byte: the carrier it came with. Follows the
   // emulation in force, and switches for a call that brings its own.
-  void prepare(Session& s, bool carrier);
+  void prepare(Session& s, bool carrier) {
+    if (carrier != carrier_) carrierChanged(s, carrier);
+    if (s.state.terminal.emulation != current_) follow(s.state.terminal.emulation);
+  }
   // The PC emulation's interpreter (the receive steps drive it themselves).
   RemoteParser& pc() { return pc_; }
   // True when the ANSI-BBS or VT102 interpreter reads the bytes: that
   // emulation is in force and graphics are on (Alt-B shows sequences as text
   // in every emulation).
-  bool readsBytes(const Session& s) const;
+  bool readsBytes(const Session& s) const {
+    return current_ != Emulation::Pc && !s.state.graphicsOff;
+  }
   // A byte for the ANSI-BBS or VT102 interpreter, carried out at once.
   void take(Session& s, char c);
 
  private:
+  void carrierChanged(Session& s, bool carrier);
   void follow(Emulation e);
 
   Emulation current_ = Emulation::Pc;
