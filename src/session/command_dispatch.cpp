@@ -128,6 +128,9 @@ Next dispatchExtendedKey(Session& s, const std::string& key) {
   s.state.savedCol = s.con.cursorColumn();
   int code = static_cast<std::uint8_t>(key[1]);
   s.state.scanCode = code;
+  // A command's prompts show the cursor, though a VT102 host hid it (the
+  // top of the loop hides it again afterwards).
+  s.con.setCursor({}, {}, true);
   for (const KeyCommand& c : kCommands)
     if (c.scan == code) return c.run(s);
   for (const KeyCommand& c : kOwnCommands)

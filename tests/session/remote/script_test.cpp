@@ -24,6 +24,7 @@
 //   ?cell 3,1 = "b" fg=9 bg=0   a cell: character, colours, " blink" if so
 //   ?view 3 = "text"            row 3 as the user sees it (the scrollback view)
 //   ?emulation = VT102          the emulation in force
+//   ?cursorshown = yes          whether the cursor is visible
 //   ?width = 40   ?mode = 1     columns, screen mode
 //   ?pixel 5,6 = 3              a graphics pixel (x, y)
 //   ?sent = "bytes"             what went to the line since the last ?sent
@@ -278,6 +279,7 @@ class Script {
     }
     if (name == "view") return quote(r.shownRow(std::stoi(std::string(args))));
     if (name == "emulation") return std::string(emulationName(r.session.state.terminal.emulation));
+    if (name == "cursorshown") return std::string(r.session.con.cursorVisible() ? "yes" : "no");
     if (name == "width") return std::to_string(r.session.con.width());
     if (name == "mode") return std::to_string(r.session.con.mode());
     if (name == "pixel" && a >= 0)
