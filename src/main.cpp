@@ -25,8 +25,8 @@
 #include "serial/modem/modem_device.h"
 #include "serial/modem/socket_connector.h"
 #include "serial/port_opener.h"
-#include "session/error_act.h"
-#include "session/session.h"
+#include "session/core/error_act.h"
+#include "session/core/session.h"
 #include "session/startup.h"
 #include "version.h"
 

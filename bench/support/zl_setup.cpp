@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <fstream>
 
-#include "session/settings_file.h"
+#include "session/core/settings_file.h"
 
 namespace zlbench {
 

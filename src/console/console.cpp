@@ -184,12 +184,12 @@ std::string Console::readLineRaw() {
   for (;;) {
     Key k = waitKey();
     if (isExtended(k)) continue;
-    unsigned char c = static_cast<unsigned char>(k[0]);
-    if (c == 13) {
+    unsigned char c = static_cast<unsigned char>(k.character());
+    if (c == kCarriageReturn) {
       writeText("\r");
       return line;
     }
-    if (c == 8) {
+    if (c == kBackspace) {
       if (!line.empty()) {
         line.pop_back();
         writeText(kEraseLeft);

@@ -4,13 +4,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "console/control_codes.h"
 #include "console/cp437.h"
 
 namespace zl {
 
 namespace {
 
-constexpr char kEsc = '\x1b';
 constexpr std::size_t kMaxSequence = 32;  // longer is garbage and dropped
 
 // Scan codes of a key alone and with Shift, Ctrl or Alt held; 0 where the PC
@@ -192,7 +192,7 @@ void KeyboardDecoder::feed(std::string_view bytes, Duration now) {
 }
 
 std::optional<Duration> KeyboardDecoder::pendingDeadline() const {
-  if (pending_.empty() || pending_[0] != kEsc) return std::nullopt;
+  if (pending_.empty() || pending_[0] != kEscape) return std::nullopt;
   return deadline_;
 }
 
@@ -222,15 +222,15 @@ void KeyboardDecoder::take(unsigned char b, Duration now) {
   }
   if (pending_.empty())
     start(b, now);
-  else if (pending_[0] == kEsc)
+  else if (pending_[0] == kEscape)
     continueEscape(b, now);
   else
     continueUtf8(b, now);
 }
 
 void KeyboardDecoder::start(unsigned char b, Duration now) {
-  if (b == kEsc) {
-    pending_ = kEsc;
+  if (b == kEscape) {
+    pending_ = kEscape;
     deadline_ = now + kEscapeTimeout;
   } else if (b >= 0xC2 && b <= 0xF4) {
     pending_ = static_cast<char>(b);  // UTF-8 lead byte
@@ -261,7 +261,7 @@ void KeyboardDecoder::continueUtf8(unsigned char b, Duration now) {
   if (pending_.size() < utf8Length(static_cast<unsigned char>(pending_[0]))) return;
   std::string code = cp(pending_);
   pending_.clear();
-  if (code != "?") keys_.push_back(code);  // no CP437 glyph: dropped
+  if (code != "?") keys_.push_back(Key(code[0]));  // no CP437 glyph: dropped
 }
 
 void KeyboardDecoder::continueEscape(unsigned char b, Duration now) {
@@ -366,7 +366,7 @@ void KeyboardDecoder::finishSs3(std::string_view params, char final) {
 }
 
 void KeyboardDecoder::pushChar(unsigned char c) {
-  keys_.push_back(Key(1, static_cast<char>(c)));
+  keys_.push_back(Key(static_cast<char>(c)));
 }
 
 void KeyboardDecoder::pushScan(int scanCode) {

@@ -1,7 +1,7 @@
 #pragma once
 // Turns the bytes a terminal sends for typed keys (xterm, tmux/screen, the
-// Linux console, rxvt) into the program's keys: one CP437 character, or NUL and
-// the PC scan code of an extended key. Pure: no I/O, time comes from the caller.
+// Linux console, rxvt) into the program's keys: one CP437 character, or an
+// extended key with its PC scan code. Pure: no I/O, time comes from the caller.
 
 #include <deque>
 #include <optional>

@@ -1,22 +1,55 @@
 #pragma once
-// Keys as the program sees them: one character, or NUL followed by the PC
-// keyboard scan code for an extended key.
+// Keys as the program sees them: one character, or an extended key with its
+// PC keyboard scan code.
 
 #include <cstdint>
 #include <string>
 
 namespace zl {
 
-using Key = std::string;  // empty: no key
+class Key {
+ public:
+  // No key.
+  constexpr Key() = default;
+  // One character (CP437). Not explicit, so that a key reads as
+  // `key == '\r'`.
+  constexpr Key(char c) : kind_(Kind::Character), code_(static_cast<std::uint8_t>(c)) {}
+  static constexpr Key extended(std::uint8_t scan) { return Key(Kind::Extended, scan); }
 
-inline Key extendedKey(std::uint8_t scan) {
-  return Key{'\0', static_cast<char>(scan)};
+  constexpr bool empty() const { return kind_ == Kind::None; }
+  constexpr bool isCharacter() const { return kind_ == Kind::Character; }
+  constexpr bool isExtended() const { return kind_ == Kind::Extended; }
+  // The character; NUL for an extended key, as the PC keyboard service gives
+  // it, and for no key.
+  constexpr char character() const { return isCharacter() ? static_cast<char>(code_) : '\0'; }
+  // The scan code of an extended key; -1 for any other.
+  constexpr int scan() const { return isExtended() ? code_ : -1; }
+  // The character as a text of one byte; empty for an extended key or none.
+  std::string text() const { return isCharacter() ? std::string(1, character()) : std::string(); }
+
+  constexpr bool operator==(const Key&) const = default;
+
+ private:
+  enum class Kind : std::uint8_t { None, Character, Extended };
+  constexpr Key(Kind kind, std::uint8_t code) : kind_(kind), code_(code) {}
+
+  Kind kind_ = Kind::None;
+  std::uint8_t code_ = 0;
+};
+
+constexpr Key extendedKey(std::uint8_t scan) {
+  return Key::extended(scan);
 }
-inline bool isExtended(const Key& k) {
-  return k.size() == 2 && k[0] == '\0';
+constexpr bool isExtended(const Key& k) {
+  return k.isExtended();
 }
-inline int scanOf(const Key& k) {
-  return isExtended(k) ? static_cast<std::uint8_t>(k[1]) : -1;
+constexpr int scanOf(const Key& k) {
+  return k.scan();
+}
+// Letters a-z become A-Z; every other key stays as it is.
+constexpr Key toUpper(Key k) {
+  char c = k.character();
+  return c >= 'a' && c <= 'z' ? Key(static_cast<char>(c - 'a' + 'A')) : k;
 }
 
 // Scan codes of the extended keys the program acts on.

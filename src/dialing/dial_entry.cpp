@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/platform_error.h"
 #include "platform/record_fields.h"
 
 namespace zl {
@@ -82,8 +83,11 @@ std::string phoneNumber(const DialEntry& e) {
 CommParams entryCommParams(const DialEntry& e) {
   std::string baud = e.entryBaud;
   if (!baud.empty() && baud.front() == ' ' && baud.size() > 3) baud = baud.substr(baud.size() - 3);
-  return CommParams{baud, std::string(1, e.entryParity), std::string(1, e.entryDataBits),
-                    std::string(1, e.entryStopBits)};
+  const std::string text =
+      baud + "," + e.entryParity + "," + e.entryDataBits + "," + e.entryStopBits;
+  std::optional<CommParams> line = readCommParams(text);
+  if (!line) throw PlatformError(ErrorCode::BadFileName, "line parameters \"" + text + "\"");
+  return *line;
 }
 
 std::string pacingSuffix(const DialEntry& e) {
@@ -97,10 +101,10 @@ DialEntry blankEntry(const CommParams& line, std::string_view echo, std::string_
   e.entryName = std::string(kNameWidth, '-');
   e.phoneText = "- --- --- ----";
   e.phoneLength = static_cast<int>(e.phoneText.size());
-  e.entryBaud = line.baud;
-  e.entryParity = firstOrBlank(line.parity);
-  e.entryDataBits = firstOrBlank(line.dataBits);
-  e.entryStopBits = firstOrBlank(line.stopBits);
+  e.entryBaud = std::to_string(line.baud);
+  e.entryParity = line.parity;
+  e.entryDataBits = static_cast<char>('0' + line.dataBits);
+  e.entryStopBits = static_cast<char>('0' + line.stopBits);
   e.entryEcho = firstOrBlank(echo);
   e.entryMessages = firstOrBlank(messages);
   e.entryStripCount = 0;

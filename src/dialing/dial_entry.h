@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "dialing/strip_text.h"
-#include "session/state.h"
+#include "session/core/comm_params.h"
 
 namespace zl {
 
@@ -51,8 +51,10 @@ void encodeEntry(const DialEntry& entry, std::string& record);
 // are the number of an entry or the text of a text record. A length below 0
 // gives none, one above the width the whole field.
 std::string phoneNumber(const DialEntry& entry);
-// The entry's line parameters. A baud text beginning with a blank is cut to
-// its last 3 characters, so " 300" gives "300".
+// The entry's line parameters, read as the port's open string reads them. A
+// baud text beginning with a blank is cut to its last 3 characters, so " 300"
+// gives 300. Fields the open string would refuse (a baud that is not a
+// number) throw PlatformError 64, as opening the port with them would.
 CommParams entryCommParams(const DialEntry& entry);
 // "=P" and the first entryPacingLength characters of entryPacing; empty for
 // a length of 0 or below.

@@ -1,6 +1,6 @@
 #pragma once
-// What dialing does to the line: the dial command sent to the modem, and the
-// port reopened (which hangs a modem up, DTR dropping between close and open).
+// What dialing sends to the line: the dialing command and the number. The
+// port is reopened (to hang a modem up) by the channel service reopenPort().
 
 #include <string>
 
@@ -11,10 +11,5 @@ class Session;
 // Sends the dialing command and the number with a CR; the call starts now
 // (Alt-Z counts from here).
 void dialNumber(Session& s, const std::string& number);
-
-// Closes the port and opens it with `openString`. A failure goes to the
-// error handler as the reopen of hangup and line parameters, and its resume
-// to the loop driver.
-void reopenLine(Session& s, const std::string& openString);
 
 }  // namespace zl

@@ -1,6 +1,6 @@
 #include "dialing/dial_reply.h"
 
-#include "session/settings.h"
+#include "session/core/settings.h"
 
 namespace zl {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "session/state.h"
+#include "session/core/state.h"
 
 namespace zl {
 

@@ -10,12 +10,12 @@
 #include "dialing/directory_store.h"
 #include "dialing/strip_text.h"
 #include "serial/open_text.h"
-#include "session/apply_settings.h"
-#include "session/command_services.h"
-#include "session/error_handler.h"
-#include "session/line_editor.h"
-#include "session/session.h"
-#include "transfer/capture.h"
+#include "session/core/apply_settings.h"
+#include "session/core/channels.h"
+#include "session/core/command_services.h"
+#include "session/core/error_handler.h"
+#include "session/core/line_editor.h"
+#include "session/core/session.h"
 
 namespace zl {
 
@@ -30,7 +30,7 @@ constexpr int kMaxManualNumber = 36;
 DialReply readReply(Session& s) {
   for (;;) {
     s.con.setCursor(kReplyRow, kReplyColumn, true);
-    std::string typed = editLine(s, 3, kEditDial);
+    std::string typed = editLine(s, 3, EditMode::Dial);
     DialReply reply = parseDialReply(typed);
     if (reply.kind != DialReply::Kind::Entry || (reply.entry >= 1 && reply.entry <= kDirEntryCount))
       return reply;
@@ -45,11 +45,14 @@ DialReply readReply(Session& s) {
 // handler has said so, and the revise prompt follows.
 bool putEntryInForce(Session& s, const DialEntry& e) {
   SessionState& st = s.state;
-  const CommParams line = entryCommParams(e);
-  const std::string openString =
-      openText(s.derived.commPortName, line.text(), s.derived.commInitText);
+  CommParams line;
+  std::string openString;
   try {
     s.serial.close();
+    // Parameters the open string would refuse (a baud that is no number)
+    // fail here as the open itself would.
+    line = entryCommParams(e);
+    openString = openText(s.derived.commPortName, line.text(), s.derived.commInitText);
     s.serial.open(openString);
   } catch (const PlatformError& error) {
     // The port stays closed, but the parameters in force stay the last
@@ -102,7 +105,7 @@ Next manualDial(Session& s) {
   Console& con = s.con;
   DialingMemory& m = s.state.dialing;
   con.writeText(cp("═══ Dial Phone #:"));
-  std::string typed = editLine(s, kMaxManualNumber, kEditPlain);
+  std::string typed = editLine(s, kMaxManualNumber, EditMode::Plain);
   con.writeLine();
   m.dialedName.clear();
   if (typed.size() < 2) {
@@ -113,7 +116,7 @@ Next manualDial(Session& s) {
   }
   s.state.redialNumber = manualNumber(typed, m);
   useDefaults(s);
-  reopenLine(s, s.state.portOpenString);
+  reopenPort(s);
   dialNumber(s, s.state.redialNumber);
   con.writeLine();
   con.setCursor({}, {}, true);

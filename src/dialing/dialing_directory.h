@@ -2,7 +2,7 @@
 // Alt-D: the dialing directory. Dials an entry with its line settings, or a
 // number typed by hand, pages, and opens the directory editor.
 
-#include "session/loop_entry.h"
+#include "session/core/loop_entry.h"
 
 namespace zl {
 

@@ -5,9 +5,9 @@
 #include "dialing/directory_store.h"
 #include "dialing/entry_editor.h"
 #include "dialing/prompt_area.h"
-#include "session/line_editor.h"
-#include "session/session.h"
-#include "session/settings.h"
+#include "session/core/line_editor.h"
+#include "session/core/session.h"
+#include "session/core/settings.h"
 
 namespace zl {
 
@@ -31,7 +31,7 @@ void editTextRecord(Session& s, DirectoryStore& dir, int record, const std::stri
   clearPromptArea(s);
   writeAt(s, 21, 1, label + std::string(79 - label.size(), ' '));
   s.con.setCursor(21, static_cast<int>(label.size()) + 2);
-  dir.buffer().putPhone(editLine(s, 36, kEditPlain));
+  dir.buffer().putPhone(editLine(s, 36, EditMode::Plain));
   dir.write(record);
 }
 
@@ -53,7 +53,7 @@ void reviseDirectory(Session& s, DirectoryStore& dir) {
   const int first = firstEntryOfPage(s.state.dialing.dirPage);
   for (;;) {
     s.con.setCursor(21, kReplyColumn, true);
-    const std::string typed = toUpper(editLine(s, 2, kEditRevise));
+    const std::string typed = toUpper(editLine(s, 2, EditMode::Revise));
     if (typed == "M") return editTextRecord(s, dir, kDialCommandRecord, "Modem dialing command:");
     if (typed == "+") return editTextRecord(s, dir, kLongDistPlusRecord, "Long distance +#:");
     if (typed == "-") return editTextRecord(s, dir, kLongDistMinusRecord, "Long distance -#:");

@@ -5,8 +5,8 @@
 #include "console/cp437.h"
 #include "console/number_text.h"
 #include "dialing/directory_store.h"
-#include "session/command_services.h"
-#include "session/session.h"
+#include "session/core/command_services.h"
+#include "session/core/session.h"
 
 namespace zl {
 

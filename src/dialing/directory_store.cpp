@@ -1,7 +1,7 @@
 #include "dialing/directory_store.h"
 
-#include "session/session.h"
-#include "session/settings.h"
+#include "session/core/session.h"
+#include "session/core/settings.h"
 
 namespace zl {
 

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "console/number_text.h"
-#include "session/command_services.h"
-#include "session/session.h"
-#include "session/settings.h"
+#include "session/core/command_services.h"
+#include "session/core/session.h"
+#include "session/core/settings.h"
 
 namespace zl {
 

@@ -6,8 +6,8 @@
 #include "dialing/directory_store.h"
 #include "dialing/prompt_area.h"
 #include "dialing/strip_text.h"
-#include "session/line_editor.h"
-#include "session/session.h"
+#include "session/core/line_editor.h"
+#include "session/core/session.h"
 
 namespace zl {
 
@@ -72,7 +72,7 @@ bool editStripText(Session& s, DialEntry& e) {
       text = filledStripText(ask(s, "new strip/cnvt string: ", 24));
       writeAt(s, 21, 40, "new string ok (y/n)?" + std::string(20, ' '));
       s.con.setCursor(21, 61);
-      if (toUpper(editLine(s, 1, kEditPlain)) != "N") break;
+      if (toUpper(editLine(s, 1, EditMode::Plain)) != "N") break;
       writeAt(s, 23, 1, std::string(79, ' '));
     }
     std::optional<int> groups = stripGroupCount(text);

@@ -1,8 +1,8 @@
 #include "dialing/prompt_area.h"
 
-#include "session/line_editor.h"
-#include "session/session.h"
-#include "session/settings.h"
+#include "session/core/line_editor.h"
+#include "session/core/session.h"
+#include "session/core/settings.h"
 
 namespace zl {
 
@@ -28,7 +28,7 @@ void clearQuestionRow(Session& s) {
 
 std::string ask(Session& s, std::string_view label, int maxLen) {
   s.con.writeText(label);
-  return editLine(s, maxLen, kEditPlain);
+  return editLine(s, maxLen, EditMode::Plain);
 }
 
 std::string askUpper(Session& s, std::string_view label, int maxLen) {

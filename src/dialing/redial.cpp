@@ -5,14 +5,14 @@
 #include "console/cp437.h"
 #include "console/music.h"
 #include "console/number_text.h"
-#include "dialing/dial_line.h"
 #include "dialing/pass_text.h"
 #include "serial/open_text.h"
-#include "session/command_services.h"
-#include "session/line_editor.h"
-#include "session/seconds_clock.h"
-#include "session/session.h"
-#include "session/settings.h"
+#include "session/core/channels.h"
+#include "session/core/command_services.h"
+#include "session/core/line_editor.h"
+#include "session/core/seconds_clock.h"
+#include "session/core/session.h"
+#include "session/core/settings.h"
 
 namespace zl {
 
@@ -95,9 +95,9 @@ class Redialer {
                      numberText(passSeconds));
       con_.pauseTicks(1);
       Key key = con_.readKey();
-      if (key == "R" || key == "r") return End::Recycle;
-      if (key == " ") return End::Terminated;
-      if (key == "]") askDelay();
+      if (toUpper(key) == 'R') return End::Recycle;
+      if (key == ' ') return End::Terminated;
+      if (key == ']') askDelay();
       while (text.wantsMore() && s_.serial.hasInput()) text.take(s_.serial.read(1)[0]);
       if (!dialingShown && text.echoed()) {
         showDialing();
@@ -136,7 +136,7 @@ class Redialer {
   void askDelay() {
     con_.setCursor(13, 1);
     con_.writeText("GIVE NEW DELAY IN SECONDS (10 sec. minimum  cr=default)? ");
-    int delay = textInt(editLine(s_, 5, kEditPlain));
+    int delay = textInt(editLine(s_, 5, EditMode::Plain));
     if (delay == 0)
       delay_ = s_.derived.redialDelaySeconds;
     else
@@ -160,7 +160,7 @@ class Redialer {
     pause(s_, 1);
     pause(s_, 1);
     clearPassArea();
-    reopenLine(s_, s_.state.portOpenString);
+    reopenPort(s_);
   }
 
   Next terminated() {

@@ -2,7 +2,7 @@
 // Alt-Q: redials the last number dialed, pass after pass, until the modem
 // reports a connection or the user stops it.
 
-#include "session/loop_entry.h"
+#include "session/core/loop_entry.h"
 
 namespace zl {
 

@@ -5,11 +5,11 @@
 #include "console/cp437.h"
 #include "console/keys.h"
 #include "files/keep_channel3.h"
-#include "session/command_services.h"
-#include "session/error_handler.h"
-#include "session/session.h"
+#include "session/core/channels.h"
+#include "session/core/command_services.h"
+#include "session/core/error_handler.h"
+#include "session/core/session.h"
 #include "transfer/transfer_prompt.h"
-#include "transfer/transmit.h"
 
 namespace zl {
 
@@ -27,8 +27,8 @@ void showFirstLines(Session& s) {
 bool confirmed(Session& s) {
   s.con.writeText("*** ARE YOU SURE (y/n)?");
   Key key = s.con.waitKey();
-  s.con.writeLine(isExtended(key) ? std::string() : key);
-  return key == "y" || key == "Y";
+  s.con.writeLine(key.text());
+  return toUpper(key) == 'Y';
 }
 
 // A failure ends the command: the file is not deleted.

@@ -2,7 +2,7 @@
 // Alt-Y: the first five lines of a file, a question, and the file deleted
 // when the answer is Y.
 
-#include "session/loop_entry.h"
+#include "session/core/loop_entry.h"
 
 namespace zl {
 

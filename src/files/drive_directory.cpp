@@ -3,11 +3,11 @@
 #include <string>
 
 #include "console/cp437.h"
-#include "session/command_services.h"
-#include "session/error_handler.h"
-#include "session/line_editor.h"
-#include "session/session.h"
-#include "session/settings.h"
+#include "session/core/command_services.h"
+#include "session/core/error_handler.h"
+#include "session/core/line_editor.h"
+#include "session/core/session.h"
+#include "session/core/settings.h"
 
 namespace zl {
 
@@ -121,7 +121,7 @@ Next driveDirectoryCommand(Session& s) {
   if (!showCurrentDir(s)) return finalStep(s);
   s.con.writeLine();
   s.con.writeText("Change to : ");
-  std::string input = editLine(s, kMaxInput, kEditPlain);
+  std::string input = editLine(s, kMaxInput, EditMode::Plain);
   s.con.writeLine();
   if (input.empty()) return cancelCommand(s);
   return changeTo(s, input);

@@ -2,7 +2,7 @@
 // Alt-G and Alt-L: a new current drive and directory, where files named
 // without a path are found from then on.
 
-#include "session/loop_entry.h"
+#include "session/core/loop_entry.h"
 
 namespace zl {
 

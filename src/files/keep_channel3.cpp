@@ -1,8 +1,8 @@
 #include "files/keep_channel3.h"
 
-#include "session/command_services.h"
-#include "session/error_handler.h"
-#include "transfer/transmit.h"
+#include "session/core/channels.h"
+#include "session/core/command_services.h"
+#include "session/core/error_handler.h"
 
 namespace zl {
 

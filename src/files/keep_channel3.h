@@ -4,7 +4,7 @@
 // that travels to the loop driver), channel 3 gets its normal use back
 // first, so that such a transmit goes on with its own file.
 
-#include "session/loop_entry.h"
+#include "session/core/loop_entry.h"
 
 namespace zl {
 

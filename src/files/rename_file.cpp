@@ -3,13 +3,13 @@
 #include <string>
 
 #include "console/cp437.h"
-#include "session/command_services.h"
+#include "session/core/channels.h"
+#include "session/core/command_services.h"
+#include "session/core/error_handler.h"
 #include "session/core/file_exists.h"
-#include "session/error_handler.h"
-#include "session/line_editor.h"
-#include "session/session.h"
+#include "session/core/line_editor.h"
+#include "session/core/session.h"
 #include "transfer/transfer_prompt.h"
-#include "transfer/transmit.h"
 
 namespace zl {
 
@@ -24,7 +24,7 @@ Next startRename(Session& s) {
   SessionState& st = s.state;
   s.con.writeText("   Rename to :");
   const std::string oldName = st.fileSpec;
-  std::string newName = editLine(s, kMaxNameLength, kEditPlain);
+  std::string newName = editLine(s, kMaxNameLength, EditMode::Plain);
   restoreChannel3(s);  // closes the file the prompt opened
   // A lone carriage return is what the editor gives for the C/R substitute.
   if (newName.empty() || newName == "\r") return cancelCommand(s);

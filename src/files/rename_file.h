@@ -1,7 +1,7 @@
 #pragma once
 // Alt-R: a new name for a file, refused when a file of that name exists.
 
-#include "session/loop_entry.h"
+#include "session/core/loop_entry.h"
 
 namespace zl {
 

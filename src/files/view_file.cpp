@@ -2,14 +2,15 @@
 
 #include <string>
 
+#include "console/control_codes.h"
 #include "console/cp437.h"
 #include "console/keys.h"
 #include "files/keep_channel3.h"
-#include "session/command_services.h"
-#include "session/error_handler.h"
-#include "session/session.h"
+#include "session/core/channels.h"
+#include "session/core/command_services.h"
+#include "session/core/error_handler.h"
+#include "session/core/session.h"
 #include "transfer/transfer_prompt.h"
-#include "transfer/transmit.h"
 
 namespace zl {
 
@@ -60,8 +61,8 @@ bool atEnd(Session& s) {
 bool nextPageWanted(Session& s) {
   for (;;) {
     Key key = s.con.waitKey();
-    if (key == " ") return true;
-    if (key == "\x1b") return false;
+    if (key == ' ') return true;
+    if (key == kEscape) return false;
     s.con.beep();
   }
 }

@@ -2,7 +2,7 @@
 // Alt-V: a text file on the screen, a page of 20 screen rows at a time, and
 // on the printer too while printer copy is on.
 
-#include "session/loop_entry.h"
+#include "session/core/loop_entry.h"
 
 namespace zl {
 

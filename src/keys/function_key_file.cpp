@@ -4,7 +4,6 @@
 
 #include "platform/file_system.h"
 #include "platform/record_fields.h"
-#include "session/session.h"
 
 namespace zl {
 
@@ -34,18 +33,6 @@ bool isKeyHeader(std::string_view record) {
 void initKeyFile(File& file) {
   file.writeRecord(1, keyHeaderRecord());
   for (int i = 1; i <= kFunctionKeyCount; ++i) file.writeRecord(i + 1, keyRecord(""));
-}
-
-void loadFunctionKeys(Session& s) {
-  s.scratch.reset();
-  s.scratch = s.io.files.open(s.derived.keyFilePath, OpenMode::Random);
-  File& file = *s.scratch;
-  if (!isKeyHeader(file.readRecord(1, kKeyRecordSize))) initKeyFile(file);
-  for (int i = 1; i <= kFunctionKeyCount; ++i) {
-    std::string text = keyRecordText(file.readRecord(i + 1, kKeyRecordSize));
-    if (!text.empty()) s.state.functionKeys[i - 1] = text;
-  }
-  s.scratch.reset();
 }
 
 }  // namespace zl

@@ -10,7 +10,6 @@
 namespace zl {
 
 class File;
-class Session;
 
 inline constexpr std::size_t kKeyRecordSize = 128;
 inline constexpr std::size_t kKeyTextWidth = 126;
@@ -25,9 +24,5 @@ bool isKeyHeader(std::string_view record);
 
 // Writes the header and 40 empty keys.
 void initKeyFile(File& file);
-
-// Start-up: reads the 40 strings from keyFilePath (made when missing or
-// foreign) into functionKeys. Failures throw.
-void loadFunctionKeys(Session& s);
 
 }  // namespace zl

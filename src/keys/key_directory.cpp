@@ -7,11 +7,11 @@
 #include "console/keys.h"
 #include "console/number_text.h"
 #include "keys/function_key_file.h"
-#include "session/command_services.h"
-#include "session/error_handler.h"
-#include "session/line_editor.h"
-#include "session/session.h"
-#include "transfer/capture.h"
+#include "session/core/channels.h"
+#include "session/core/command_services.h"
+#include "session/core/error_handler.h"
+#include "session/core/line_editor.h"
+#include "session/core/session.h"
 
 namespace zl {
 
@@ -120,7 +120,7 @@ void reviseKey(Session& s, const KeyToRevise& key) {
   at(s, 22, 1, "<space>" + std::string(kEnterSymbol) + " to clear key");
   at(s, 23, 1, "Carraige return will automatically be sent at the end of each string");
   at(s, 17, 1, std::string(1, kPointer));
-  std::string answer = editLine(s, static_cast<int>(kKeyTextWidth), kEditPlain);
+  std::string answer = editLine(s, static_cast<int>(kKeyTextWidth), EditMode::Plain);
   std::string text = keyRecordText(record);
   if (answer == " ")
     text.clear();
@@ -141,7 +141,7 @@ bool revise(Session& s) {
     s.con.setCursor(16, 66);
     Key key = s.con.waitKey();
     if (!isExtended(key)) {
-      if (toUpper(key) == "X") return false;
+      if (toUpper(key) == 'X') return false;
       s.con.beep();
       continue;
     }
@@ -167,10 +167,10 @@ Choice choose(Session& s) {
     s.con.setCursor(16, 46);
     Key key = s.con.waitKey();
     Key upper = toUpper(key);
-    if (upper == "R") return Choice::Revise;
-    if (upper == "F") return Choice::NextPage;
-    if (upper == "B") return Choice::PreviousPage;
-    if (upper == "X") return Choice::Leave;
+    if (upper == 'R') return Choice::Revise;
+    if (upper == 'F') return Choice::NextPage;
+    if (upper == 'B') return Choice::PreviousPage;
+    if (upper == 'X') return Choice::Leave;
     s.con.beep();
     at(s, 21, 76, std::string(isExtended(key) ? 2 : 1, ' '));
   }

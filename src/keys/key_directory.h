@@ -4,7 +4,7 @@
 // paged through the four states, where a key's string is revised in the
 // table and in the function key file.
 
-#include "session/loop_entry.h"
+#include "session/core/loop_entry.h"
 
 namespace zl {
 

@@ -3,21 +3,19 @@
 #include "console/control_codes.h"
 #include "console/keys.h"
 #include "console/number_text.h"
-#include "session/command_services.h"
-#include "session/session.h"
+#include "session/core/command_services.h"
+#include "session/core/session.h"
 
 namespace zl {
 
 namespace {
 
-constexpr int kRow = 25;
+constexpr int kRow = kStatusRow;
 constexpr int kTextColumn = 15;
 // A text of this length takes no more keys: it is cut back and the limit
 // shown.
 constexpr std::size_t kOverLimit = 51;
 constexpr std::size_t kCutTo = 49;
-constexpr char kEnter = '\r';
-constexpr char kBackspace = '\b';
 constexpr std::string_view kFrameEnd = "    \xb5";  // four blanks and ╡
 
 // The row after a string has been set, and the end of Alt-A: the key row
@@ -36,11 +34,12 @@ Next keyRow(Session& s) {
 void chooseKey(Session& s, const Key& key) {
   SessionState& st = s.state;
   s.con.setCursor(kRow, 19);
-  if (isExtended(key) || key[0] < '0' || key[0] > '9') {
+  char c = key.character();
+  if (c < '0' || c > '9') {
     s.con.beep();
     return;
   }
-  st.altKeyNumber = key[0] == '0' ? 10 : key[0] - '0';
+  st.altKeyNumber = c == '0' ? 10 : c - '0';
   st.altPromptPending = false;
   st.altEditActive = true;
   s.con.setCursor(kRow, 1);
@@ -78,7 +77,7 @@ bool edit(Session& s, const Key& key) {
     s.con.beep();
     return true;
   }
-  char c = key[0];
+  char c = key.character();
   if (c == kBackspace) {
     if (!text.empty()) {
       s.con.writeText(kEraseLeft);
@@ -86,14 +85,14 @@ bool edit(Session& s, const Key& key) {
     }
     return true;
   }
-  if (c == kEnter) return false;
+  if (c == kCarriageReturn) return false;
   unsigned char u = static_cast<unsigned char>(c);
   if (u <= 31)
     writeHighlighted(s, std::string(1, static_cast<char>(u + 64)));
   else
-    s.con.writeText(key);
+    s.con.writeText(key.text());
   s.con.writeText(kFrameEnd);
-  text += key == s.derived.crSubstChar ? kEnter : c;
+  text += key.text() == s.derived.crSubstChar ? kCarriageReturn : c;
   return true;
 }
 

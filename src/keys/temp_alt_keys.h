@@ -4,7 +4,7 @@
 // when characters arrive the editor lets the terminal loop handle them, and
 // the loop hands the keys back at the end of the burst. Alt-A shows all ten.
 
-#include "session/loop_entry.h"
+#include "session/core/loop_entry.h"
 
 namespace zl {
 

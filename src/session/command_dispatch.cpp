@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "console/control_codes.h"
 #include "console/key_encoding.h"
 #include "console/keys.h"
 #include "dialing/dialing_directory.h"
@@ -13,17 +14,17 @@
 #include "files/view_file.h"
 #include "keys/key_directory.h"
 #include "keys/temp_alt_keys.h"
-#include "serial/comm_menu.h"
-#include "serial/hangup.h"
-#include "session/command_summary.h"
+#include "session/commands/comm_menu.h"
+#include "session/commands/command_summary.h"
 #include "session/commands/emulation_switch.h"
+#include "session/commands/hangup.h"
 #include "session/commands/screen_dump.h"
 #include "session/commands/scrollback_view.h"
 #include "session/commands/set_defaults.h"
+#include "session/commands/toggles.h"
 #include "session/commands/width_alarm.h"
-#include "session/session.h"
-#include "session/terminal_loop.h"
-#include "session/toggles.h"
+#include "session/core/key_strings.h"
+#include "session/core/session.h"
 #include "transfer/transfer_prompt.h"
 
 namespace zl {
@@ -37,19 +38,26 @@ Next notBuiltYet(Session&) {
   return Next::top();
 }
 
+// A key's own bytes (a cursor key's sequence) straight to the line: no echo
+// and no count for the width alarm.
+Next sendKey(Session& s, std::string_view bytes) {
+  s.serial.write(bytes);
+  return s.serial.hasInput() ? Next::receive() : Next::top();
+}
+
 // The arrows and Del send the PC's codes as typed text, and in the other
 // emulations their own sequences.
 Next cursorLeft(Session& s) {
   if (auto bytes = keySequence(s.state.terminal, scan::kLeft)) return sendKey(s, *bytes);
-  return typeText(s, "\x1d");
+  return Next::typeText(std::string(1, kCursorLeft));
 }
 Next cursorRight(Session& s) {
   if (auto bytes = keySequence(s.state.terminal, scan::kRight)) return sendKey(s, *bytes);
-  return typeText(s, "\x1c");
+  return Next::typeText(std::string(1, kCursorRight));
 }
 Next deleteKey(Session& s) {
   if (auto bytes = keySequence(s.state.terminal, scan::kDel)) return sendKey(s, *bytes);
-  return handleKey(s, "\x7f");
+  return Next::handleKey(kDelete);
 }
 
 struct KeyCommand {
@@ -99,7 +107,6 @@ constexpr std::array<KeyCommand, 36> kCommands = {{
     {scan::kAltO, toggleSound},
     {scan::kAltT, noticeBox},
 }};
-// clang-format on
 
 // Keys of none of the three tables.
 constexpr std::array<KeyCommand, 3> kOwnCommands = {{
@@ -107,26 +114,14 @@ constexpr std::array<KeyCommand, 3> kOwnCommands = {{
     {scan::kAltI, lookBack},
     {scan::kShiftPgUp, lookBack},
 }};
+// clang-format on
 
 }  // namespace
 
-const std::string* functionKeyString(Session& s, int code) {
-  SessionState& st = s.state;
-  if (code >= scan::kF1 && code <= scan::kF1 + 9) return &st.functionKeys[code - scan::kF1];
-  if (code >= scan::kAltF1 && code <= scan::kAltF1 + 9)
-    return &st.functionKeys[10 + code - scan::kAltF1];
-  if (code >= scan::kShiftF1 && code <= scan::kShiftF1 + 9)
-    return &st.functionKeys[20 + code - scan::kShiftF1];
-  if (code >= scan::kCtrlF1 && code <= scan::kCtrlF1 + 9)
-    return &st.functionKeys[30 + code - scan::kCtrlF1];
-  if (code >= scan::kAlt1 && code <= scan::kAlt1 + 9) return &st.tempAltKeys[code - scan::kAlt1];
-  return nullptr;
-}
-
-Next dispatchExtendedKey(Session& s, const std::string& key) {
+Next dispatchExtendedKey(Session& s, const Key& key) {
   s.state.savedRow = s.con.cursorRow();
   s.state.savedCol = s.con.cursorColumn();
-  int code = static_cast<std::uint8_t>(key[1]);
+  int code = scanOf(key);
   s.state.scanCode = code;
   // A command's prompts show the cursor, though a VT102 host hid it (the
   // top of the loop hides it again afterwards).
@@ -136,7 +131,7 @@ Next dispatchExtendedKey(Session& s, const std::string& key) {
   for (const KeyCommand& c : kOwnCommands)
     if (c.scan == code) return c.run(s);
   const std::string* text = functionKeyString(s, code);
-  if (text && !text->empty()) return typeText(s, *text + "\r");
+  if (text && !text->empty()) return Next::typeText(*text + "\r");
   // The keys the emulation sends that no command has (the up and down
   // arrows, End, Insert).
   if (auto bytes = keySequence(s.state.terminal, code)) return sendKey(s, *bytes);

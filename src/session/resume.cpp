@@ -12,9 +12,9 @@ Next resumeLoop(Session& s, Resume where) {
     case Resume::Skip:
       return Next::top();
     case Resume::StartupSettings:
-      return {Entry::StartupSettings, {}};
+      return Next::startupSettings();
     case Resume::StartupKeys:
-      return {Entry::StartupKeys, {}};
+      return Next::startupKeys();
     case Resume::StopReceive:
       return stopReceive(s);
     // The screen dump and the WMODEM exchange are commands of their own; a

@@ -2,8 +2,8 @@
 // The loop driver's half of a failure: where the program goes on for a
 // resume that travelled out of the failing step.
 
-#include "session/error_location.h"
-#include "session/loop_entry.h"
+#include "session/core/error_location.h"
+#include "session/core/loop_entry.h"
 
 namespace zl {
 

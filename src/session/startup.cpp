@@ -1,14 +1,14 @@
 #include "session/startup.h"
 
 #include "console/cp437.h"
-#include "keys/function_key_file.h"
-#include "session/apply_settings.h"
-#include "session/command_services.h"
-#include "session/error_handler.h"
+#include "session/core/apply_settings.h"
+#include "session/core/command_services.h"
+#include "session/core/error_handler.h"
+#include "session/core/seconds_clock.h"
+#include "session/core/session.h"
+#include "session/core/settings_loader.h"
+#include "session/function_key_loader.h"
 #include "session/resume.h"
-#include "session/seconds_clock.h"
-#include "session/session.h"
-#include "session/settings_file.h"
 #include "session/terminal_loop.h"
 #include "version.h"
 
@@ -159,9 +159,10 @@ Next startUp(Session& s, StartStep from) {
 }
 
 void runProgram(Session& s) {
+  TerminalLoop loop(s);
   Next next = startUp(s, StartStep::Begin);
   for (;;) {
-    next = runTerminalLoop(s, next);
+    next = loop.run(next);
     if (next.entry == Entry::StartupSettings)
       next = startUp(s, StartStep::Settings);
     else if (next.entry == Entry::StartupKeys)

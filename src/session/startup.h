@@ -1,5 +1,5 @@
 #pragma once
-#include "session/loop_entry.h"
+#include "session/core/loop_entry.h"
 
 namespace zl {
 

@@ -1,18 +1,19 @@
 #include "session/terminal_loop.h"
 
+#include "console/control_codes.h"
 #include "console/cp437.h"
 #include "console/key_encoding.h"
 #include "keys/temp_alt_keys.h"
 #include "session/command_dispatch.h"
+#include "session/commands/comm_menu.h"
 #include "session/commands/scrollback_view.h"
-#include "session/error_handler.h"
-#include "session/printer_echo.h"
-#include "session/remote/control_codes.h"
+#include "session/core/error_handler.h"
+#include "session/core/printer_echo.h"
+#include "session/core/seconds_clock.h"
+#include "session/core/session.h"
 #include "session/remote/emulations.h"
 #include "session/remote/remote_effects.h"
 #include "session/resume.h"
-#include "session/seconds_clock.h"
-#include "session/session.h"
 #include "transfer/capture.h"
 #include "transfer/transmit.h"
 #include "transfer/xmodem_send.h"
@@ -21,9 +22,7 @@ namespace zl {
 
 namespace {
 
-constexpr std::size_t kXoffHeadroom = 128;
 constexpr std::size_t kBurstBacklog = 50;
-constexpr std::string_view kEraseLeft = "\x1d \x1d";
 
 // After a key: on to the receive steps when a character waits, else back to
 // the top of the loop.
@@ -100,81 +99,91 @@ Next endOfBurst(Session& s) {
   return Next::top();
 }
 
-Next step(Session& s, Emulations& remote, const Next& next) {
-  switch (next.entry) {
-    case Entry::LoopTop:
-      return loopTop(s);
-    case Entry::HandleKey:
-      return handleKey(s, next.key);
-    case Entry::TypeText:
-      return typeText(s, next.key);
-    case Entry::ReceiveBurst:
-      return receiveBurst(s, remote);
-    case Entry::KeyDuringReceive:
-      return keyDuringReceive(s);
-    default:
-      return next;
-  }
-}
-
 bool leavesLoop(Entry e) {
   return e == Entry::Exit || e == Entry::StartupSettings || e == Entry::StartupKeys;
 }
 
 }  // namespace
 
-Next runTerminalLoop(Session& s, Next next) {
-  Emulations remote(s.con);
+Next TerminalLoop::run(Next next) {
+  Emulations remote(s_.con);
   while (!leavesLoop(next.entry)) {
     try {
-      next = step(s, remote, next);
+      next = step(remote, next);
     } catch (const ResumeAt& r) {
-      next = resumeLoop(s, r.where);
+      next = resumeLoop(s_, r.where);
     } catch (const PlatformError& e) {
-      next = resumeLoop(s, handleError(s, e, Location::TerminalLoop));
+      next = resumeLoop(s_, handleError(s_, e, Location::TerminalLoop));
     }
   }
   return next;
 }
 
-Next loopTop(Session& s) {
+Next TerminalLoop::step(Emulations& remote, const Next& next) {
+  switch (next.entry) {
+    case Entry::LoopTop:
+      return loopTop();
+    case Entry::HandleKey:
+      return handleKey(next.key);
+    case Entry::TypeText:
+      return typeText(next.text);
+    case Entry::ReceiveBurst:
+      return receiveBurst(remote);
+    case Entry::StartTransmit:
+      return transmitter_.begin(s_);
+    case Entry::LineParameters:
+      return commParamsFromPrompt(s_);
+    case Entry::StartupSettings:
+    case Entry::StartupKeys:
+    case Entry::Exit:
+      break;
+  }
+  return next;
+}
+
+Next TerminalLoop::loopTop() {
+  Session& s = s_;
   if (s.state.transmitActive) {
     // An XMODEM send runs its own loop: finding it here means a failure
     // sent it back, and it is cancelled.
-    if (s.state.transmitKind == "X") return cancelByTransmitter(s);
-    return nextRecord(s);
+    if (s.state.transmitKind == TransmitKind::Xmodem) {
+      cancelByTransmitter(s);
+      return stopTransmit(s);
+    }
+    return transmitter_.nextRecord(s);
   }
   // Visible, unless the host of a VT102 emulation hid it.
   s.con.setCursor({}, {}, !s.state.terminal.cursorHidden);
   Key key = s.con.readKey();
-  if (!key.empty()) return handleKey(s, key);
+  if (!key.empty()) return Next::handleKey(key);
   if (s.serial.hasInput()) return Next::receive();
   s.io.waiter.waitInput(std::nullopt, kAnyInput);
   return Next::top();
 }
 
-Next handleKey(Session& s, const std::string& key) {
+Next TerminalLoop::handleKey(const Key& key) {
+  Session& s = s_;
   SessionState& st = s.state;
-  st.key = key;
   if (lookingBack(s)) return scrollbackKey(s, key);
-  if (key.size() > 1) return dispatchExtendedKey(s, key);
-  if (key == "\x1b") {
+  if (isExtended(key)) return dispatchExtendedKey(s, key);
+  if (key == kEscape) {
     if (st.captureActive) return stopReceive(s);
     if (st.transmitActive) return stopTransmit(s);
   }
-  if (key == "\b") {
+  if (key == kBackspace) {
     --st.lineColumn;
     if (st.echoOn) {
       s.con.writeText(kEraseLeft);
-      if (st.printerOn) printerEcho(s, "\b");
+      if (st.printerOn) printerEcho(s, key.text());
     }
     s.serial.write(backspaceBytes(st.terminal.emulation));
     return afterKey(s);
   }
-  return typeText(s, key);
+  return typeText(key.text());
 }
 
-Next typeText(Session& s, const std::string& text) {
+Next TerminalLoop::typeText(const std::string& text) {
+  Session& s = s_;
   SessionState& st = s.state;
   if (st.alarmColumn > 0) {
     if (text.find('\r') != std::string::npos) {
@@ -192,12 +201,8 @@ Next typeText(Session& s, const std::string& text) {
   return afterKey(s);
 }
 
-Next sendKey(Session& s, std::string_view bytes) {
-  s.serial.write(bytes);
-  return afterKey(s);
-}
-
-Next receiveBurst(Session& s, Emulations& remote) {
+Next TerminalLoop::receiveBurst(Emulations& remote) {
+  Session& s = s_;
   // The seconds clock is read once, as the burst begins: a read for each
   // character would cost more than handling it, and the deadlines it serves
   // (escape sequences, remote commands) are whole seconds.
@@ -205,7 +210,7 @@ Next receiveBurst(Session& s, Emulations& remote) {
   for (;;) {
     // One XOFF until the XON: the buffer refills from the device as fast as
     // it empties, and an XOFF per character would flood the line.
-    if (s.serial.freeSpace() < kXoffHeadroom && !s.state.xoffSent) {
+    if (s.serial.freeSpace() < SerialPort::kXoffHeadroom && !s.state.xoffSent) {
       s.state.xoffSent = true;
       s.serial.write(std::string(1, kXoff));
     }
@@ -215,17 +220,10 @@ Next receiveBurst(Session& s, Emulations& remote) {
     // While the temporary Alt key editor is active the keys are its own.
     if (!s.state.altEditActive) {
       Key key = s.con.readKey();
-      if (!key.empty()) return handleKey(s, key);
+      if (!key.empty()) return Next::handleKey(key);
     }
     if (!backlogWaits(s)) return endOfBurst(s);
   }
-}
-
-Next keyDuringReceive(Session& s) {
-  Key key = s.con.readKey();
-  if (!key.empty()) return handleKey(s, key);
-  if (backlogWaits(s)) return Next::receive();
-  return endOfBurst(s);
 }
 
 }  // namespace zl

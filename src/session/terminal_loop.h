@@ -1,30 +1,36 @@
 #pragma once
 // The terminal loop: typed keys go to the line, received text comes to the
 // screen. One routine with several entries, driven as a state machine: each
-// entry returns where the loop goes on.
+// entry returns where the loop goes on (a Next), and run() carries it out.
 
-#include <string_view>
-
-#include "session/loop_entry.h"
+#include "session/core/loop_entry.h"
+#include "transfer/transmit.h"
 
 namespace zl {
 
 class Session;
 class Emulations;
 
-// Runs the loop from `start` until it reaches an entry outside the loop
-// (exit, or start-up again), which it returns. The interpreter of the
-// remote's bytes is the loop's own: what it holds of an unfinished sequence
-// lasts as long as the run.
-Next runTerminalLoop(Session& s, Next start);
+class TerminalLoop {
+ public:
+  explicit TerminalLoop(Session& s) : s_(s) {}
 
-Next loopTop(Session& s);
-Next handleKey(Session& s, const std::string& key);
-Next typeText(Session& s, const std::string& text);
-// A key's own bytes (a cursor key's sequence) straight to the line: no echo
-// and no count for the width alarm.
-Next sendKey(Session& s, std::string_view bytes);
-Next receiveBurst(Session& s, Emulations& remote);
-Next keyDuringReceive(Session& s);
+  // Runs the loop from `start` until it reaches an entry outside the loop
+  // (exit, or start-up again), which it returns. The interpreters of the
+  // remote's bytes (one an emulation) are the run's own: what they hold of
+  // an unfinished sequence lasts as long as the run. The transmit in progress is the loop's: it
+  // goes on after a return to start-up.
+  Next run(Next start);
+
+ private:
+  Next step(Emulations& remote, const Next& next);
+  Next loopTop();
+  Next handleKey(const Key& key);
+  Next typeText(const std::string& text);
+  Next receiveBurst(Emulations& remote);
+
+  Session& s_;
+  Transmitter transmitter_;
+};
 
 }  // namespace zl

@@ -1,21 +1,19 @@
 #include "transfer/capture.h"
 
+#include "console/control_codes.h"
 #include "console/cp437.h"
 #include "platform/platform_error.h"
-#include "session/command_services.h"
-#include "session/error_handler.h"
-#include "session/session.h"
+#include "session/core/channels.h"
+#include "session/core/command_services.h"
+#include "session/core/error_handler.h"
+#include "session/core/session.h"
 #include "transfer/xmodem_receive.h"
 
 namespace zl {
 
-namespace {
-constexpr char kBell = 7;
-}
-
 Next startReceive(Session& s) {
   SessionState& st = s.state;
-  bool xmodem = st.receiveKind == "X";
+  bool xmodem = st.receiveKind == ReceiveKind::Xmodem;
   if (xmodem) {
     // A file of 128-byte records, replacing any file of that name.
     s.capture.reset();
@@ -35,14 +33,15 @@ Next startReceive(Session& s) {
   st.statusText = st.captureStatus;
   showStatus(s, st.statusText);
   st.captureActive = true;
-  if (xmodem) return xmodemReceive(s);
-  return Next::receive();
+  if (!xmodem) return Next::receive();
+  xmodemReceive(s);
+  return stopReceive(s);
 }
 
 Next stopReceive(Session& s) {
   SessionState& st = s.state;
   st.captureActive = false;
-  st.receiveKind.clear();
+  st.receiveKind = ReceiveKind::Capture;
   alert(s);
   s.con.writeLine();
   s.con.writeLine(cp("═══ Receipt Of File ") + st.captureFile + cp(" Terminated ═══"));
@@ -51,16 +50,6 @@ Next stopReceive(Session& s) {
   redrawStatusLine(s);
   if (st.messagesOn) s.serial.writeLine(std::string(1, kBell) + "\r" + cp("═══ File Received ═══"));
   return Next::top();
-}
-
-void reopenCapture(Session& s) {
-  s.capture.reset();
-  if (!s.state.captureActive) return;
-  try {
-    s.capture = s.io.files.open(s.state.captureFile, OpenMode::Append);
-  } catch (const PlatformError& e) {
-    resumeInLoop(s, e, Location::Capture);
-  }
 }
 
 }  // namespace zl

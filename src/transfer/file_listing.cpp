@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "console/number_text.h"
-#include "session/error_handler.h"
-#include "session/session.h"
+#include "session/core/error_handler.h"
+#include "session/core/session.h"
 
 namespace zl {
 

@@ -4,16 +4,17 @@
 #include <cmath>
 #include <optional>
 
+#include "console/control_codes.h"
 #include "console/cp437.h"
 #include "console/keys.h"
 #include "console/number_text.h"
-#include "serial/comm_menu.h"
-#include "session/command_dispatch.h"
-#include "session/command_services.h"
-#include "session/error_handler.h"
-#include "session/line_editor.h"
-#include "session/session.h"
-#include "session/settings.h"
+#include "session/core/channels.h"
+#include "session/core/command_services.h"
+#include "session/core/error_handler.h"
+#include "session/core/key_strings.h"
+#include "session/core/line_editor.h"
+#include "session/core/session.h"
+#include "session/core/settings.h"
 #include "transfer/capture.h"
 #include "transfer/file_listing.h"
 #include "transfer/transmit.h"
@@ -53,24 +54,18 @@ std::string* lastSpec(Session& s) {
 std::optional<std::string> firstKey(Session& s) {
   for (;;) {
     Key key = s.con.waitKey();
-    if (key == "\r" || key == "\b") return std::nullopt;
+    if (key == kCarriageReturn || key == kBackspace) return std::nullopt;
     if (isExtended(key)) {
       if (const std::string* text = functionKeyString(s, scanOf(key))) return *text;
       s.con.beep();
       continue;
     }
-    if (key == " ") {
+    if (key == ' ') {
       std::string* last = lastSpec(s);
       return last ? *last : s.state.fileSpec;
     }
-    return key;
+    return key.text();
   }
-}
-
-void resetXmodemStatistics(SessionState& st) {
-  st.totalSeconds = st.blockSeconds = st.averageSeconds = st.maxSeconds = 0;
-  st.waitTicks = 0;
-  st.rxTimeoutTicks = kDefaultRxTimeoutTicks;
 }
 
 // Options after the "=": the transfer kinds and their values, then the
@@ -78,32 +73,32 @@ void resetXmodemStatistics(SessionState& st) {
 // opening the file, if anywhere.
 std::optional<Next> applyOptions(Session& s, const std::string& options) {
   SessionState& st = s.state;
-  if (options == "B") st.transmitKind = "B";
+  if (options == "B") st.transmitKind = TransmitKind::Binary;
   // WMODEM takes "=N" over once it is there; until then it cancels.
   if (options == "N") return cancelCommand(s);
   if (!options.empty() && options[0] == 'X') {
-    if (receiving(s)) st.receiveKind = "X";
-    if (transmitting(s)) st.transmitKind = "X";
+    if (receiving(s)) st.receiveKind = ReceiveKind::Xmodem;
+    if (transmitting(s)) st.transmitKind = TransmitKind::Xmodem;
   }
-  resetXmodemStatistics(st);
-  if (options.size() > 1 && st.receiveKind == "X") {
+  st.rxTimeoutTicks = kDefaultRxTimeoutTicks;
+  if (options.size() > 1 && st.receiveKind == ReceiveKind::Xmodem) {
     st.rxTimeoutTicks =
         std::clamp(textValue(options.substr(1)) * kXmodemTicksPerSecond, 37.0, 1295.0);
   }
-  if (st.receiveKind == "X") {
+  if (st.receiveKind == ReceiveKind::Xmodem) {
     s.con.writeLine("Timing=" + numberText(std::round(st.rxTimeoutTicks / kXmodemTicksPerSecond)) +
                     "Sec  [TAB] to change");
   }
   if (!options.empty() && options[0] == 'P') {
-    st.transmitKind = "P";
+    st.transmitKind = TransmitKind::Paced;
     st.pacingText = options.substr(1);
     st.pacingValue = textValue(st.pacingText);
   }
-  bool xmodem = st.transmitKind == "X" || st.receiveKind == "X";
-  if ((st.transmitKind == "B" || xmodem) && st.comm.dataBits != "8") {
+  bool xmodem = st.transmitKind == TransmitKind::Xmodem || st.receiveKind == ReceiveKind::Xmodem;
+  if ((st.transmitKind == TransmitKind::Binary || xmodem) && st.comm.dataBits != 8) {
     s.con.beep();
     s.con.writeLine("*** You must communicate at 8 DATA BITS for binary or XMODEM ***");
-    return commParamsFromPrompt(s);
+    return Next::lineParameters();
   }
   if (xmodem && st.stripCount != 0) {
     s.con.beep();
@@ -148,7 +143,7 @@ std::optional<Next> promptOnce(Session& s, HandOver handOver) {
   }
   for (;;) {
     s.con.writeText(*text);
-    st.fileSpec = toUpper(editLine(s, kMaxSpecLength, kEditPlain, *text));
+    st.fileSpec = toUpper(editLine(s, kMaxSpecLength, EditMode::Plain, *text));
     s.con.writeLine();
     s.con.setCursor({}, {}, true);
     if (st.fileSpec.empty()) return cancelCommand(s);
@@ -183,9 +178,11 @@ Next beginReceive(Session& s) {
   return startReceive(s);
 }
 
+// The terminal loop's transmitter takes it from here: a text send goes on
+// from one pass of the loop to the next.
 Next beginTransmit(Session& s) {
   s.state.transmitFile = s.state.fileSpec;
-  return startTransmit(s);
+  return Next::startTransmit();
 }
 
 }  // namespace
@@ -198,7 +195,7 @@ Next askFileSpec(Session& s, HandOver handOver) {
 
 Next receiveFileCommand(Session& s) {
   if (s.state.captureActive) return stopReceive(s);
-  s.state.receiveKind.clear();
+  s.state.receiveKind = ReceiveKind::Capture;
   alert(s);
   s.con.writeLine();
   s.con.writeLine(cp("══════ Receive a File ══════"));
@@ -207,7 +204,7 @@ Next receiveFileCommand(Session& s) {
 
 Next transmitFileCommand(Session& s) {
   if (s.state.transmitActive) return stopTransmit(s);
-  s.state.transmitKind.clear();
+  s.state.transmitKind = TransmitKind::Text;
   alert(s);
   s.con.writeLine();
   s.con.writeLine(cp("══════ Transmit a File ══════"));

@@ -4,7 +4,7 @@
 // and the free space, splits off the transfer options after "=", checks
 // them against the line, opens the file and hands over to the command.
 
-#include "session/loop_entry.h"
+#include "session/core/loop_entry.h"
 
 namespace zl {
 
@@ -15,7 +15,8 @@ class Session;
 using HandOver = Next (*)(Session&);
 
 // The prompt of the command whose key is in scanCode. Ends in `handOver`,
-// in the line parameters menu, or cancelled in the terminal loop.
+// in the line parameters menu (Next::lineParameters()), or cancelled in the
+// terminal loop.
 Next askFileSpec(Session& s, HandOver handOver);
 
 // PgDn: receive a file, or end the receive in progress.

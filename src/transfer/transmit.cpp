@@ -1,16 +1,16 @@
 #include "transfer/transmit.h"
 
 #include <cmath>
+#include <optional>
 
+#include "console/control_codes.h"
 #include "console/cp437.h"
 #include "console/keys.h"
 #include "console/number_text.h"
-#include "session/command_dispatch.h"
-#include "session/command_services.h"
-#include "session/error_handler.h"
-#include "session/session.h"
-#include "session/settings.h"
-#include "session/terminal_loop.h"
+#include "session/core/channels.h"
+#include "session/core/command_services.h"
+#include "session/core/error_handler.h"
+#include "session/core/session.h"
 #include "transfer/transmit_waits.h"
 #include "transfer/using_format.h"
 #include "transfer/xmodem_send.h"
@@ -20,7 +20,6 @@ namespace zl {
 namespace {
 
 constexpr std::size_t kRecordSize = 128;
-constexpr char kBell = 7;
 constexpr char kCtrlZ = 26;
 constexpr int kProgressColumn = 72;
 
@@ -40,30 +39,14 @@ std::string withoutLineFeeds(std::string_view text) {
   return out;
 }
 
-void openTransmitFile(Session& s) {
-  s.transmitChannel = s.io.files.open(s.state.transmitFile, OpenMode::Read);
-}
-
 std::string readRecord(Session& s, std::uint64_t n) {
   return s.transmitChannel->readRecord(n, kRecordSize);
 }
 
-// Row 25: the share of the file still to go (paced) or the minutes.
-void showProgress(Session& s) {
-  SessionState& st = s.state;
-  double left = static_cast<double>(st.fileLength) - static_cast<double>(st.recordNumber * 128);
-  s.con.setCursor(25, kProgressColumn);
-  reversedColours(s);
-  if (st.transmitKind == "P")
-    s.con.writeText(usingText(left / static_cast<double>(st.fileLength), 0, 2));
-  else
-    s.con.writeText(usingText(left / st.bytesPerMinute, 3, 1));
-  normalColours(s);
-}
-
-// A full record of a paced send; ends early when the key check fires.
-void pacedRecord(Session& s) {
-  for (char c : s.state.recordText) {
+// A full record of a paced send; ends early at a command key, which it
+// returns.
+std::optional<Key> pacedRecord(Session& s, const std::string& record) {
+  for (char c : record) {
     if (c == '\n') continue;
     if (c != '\r') {
       s.serial.write(std::string_view(&c, 1));
@@ -72,24 +55,40 @@ void pacedRecord(Session& s) {
     }
     s.serial.write(" \r");
     s.con.writeText("\r");
-    s.state.key = s.con.readKey();
-    if (keyCheck(s) || pacingWait(s)) return;
+    Key key = s.con.readKey();
+    if (interruptsPacing(key)) return key;
+    if (std::optional<Key> interrupted = pacingWait(s)) return interrupted;
   }
+  return std::nullopt;
+}
+
+}  // namespace
+
+// Row 25: the share of the file still to go (paced) or the minutes.
+void Transmitter::showProgress(Session& s) {
+  double left = static_cast<double>(fileLength_) - static_cast<double>(recordNumber_ * kRecordSize);
+  s.con.setCursor(kStatusRow, kProgressColumn);
+  reversedColours(s);
+  if (s.state.transmitKind == TransmitKind::Paced)
+    s.con.writeText(usingText(left / static_cast<double>(fileLength_), 0, 2));
+  else
+    s.con.writeText(usingText(left / bytesPerMinute_, 3, 1));
+  normalColours(s);
 }
 
 // The last record: up to the end of the file, and for text up to the first
 // Ctrl-Z, which is not sent.
-void lastRecord(Session& s) {
-  SessionState& st = s.state;
-  st.recordText = readRecord(s, st.recordNumber);
-  std::uint64_t start = kRecordSize * (st.recordNumber - 1);
+void Transmitter::lastRecord(Session& s) {
+  const SessionState& st = s.state;
+  std::string record = readRecord(s, recordNumber_);
+  std::uint64_t start = kRecordSize * (recordNumber_ - 1);
   std::size_t count = static_cast<std::size_t>(
-      std::min<std::uint64_t>(kRecordSize, st.fileLength > start ? st.fileLength - start : 0));
-  std::string text = st.recordText.substr(0, count);
-  if (st.transmitKind != "B") text = text.substr(0, text.find(kCtrlZ));
-  if (st.transmitKind != "P") {
+      std::min<std::uint64_t>(kRecordSize, fileLength_ > start ? fileLength_ - start : 0));
+  std::string text = record.substr(0, count);
+  if (st.transmitKind != TransmitKind::Binary) text = text.substr(0, text.find(kCtrlZ));
+  if (st.transmitKind != TransmitKind::Paced) {
     s.serial.write(text);
-    if (st.transmitKind.empty()) s.con.writeText(withoutLineFeeds(text));
+    if (st.transmitKind == TransmitKind::Text) s.con.writeText(withoutLineFeeds(text));
   } else {
     for (char c : text) {
       if (c == '\n') continue;
@@ -103,57 +102,50 @@ void lastRecord(Session& s) {
   s.serial.drain();
 }
 
-// What ends a run of records.
-enum class Outcome { EndOfFile, Key, CommandKey };
-
-Outcome sendRecords(Session& s) {
-  SessionState& st = s.state;
+Transmitter::RunEnd Transmitter::sendRecords(Session& s) {
+  const TransmitKind kind = s.state.transmitKind;
   for (;;) {
-    ++st.recordNumber;
-    if (st.recordNumber * kRecordSize >= st.fileLength) {
+    ++recordNumber_;
+    if (recordNumber_ * kRecordSize >= fileLength_) {
       lastRecord(s);
-      return Outcome::EndOfFile;
+      return {Outcome::EndOfFile};
     }
     showProgress(s);
-    st.recordText = readRecord(s, st.recordNumber);
+    std::string record = readRecord(s, recordNumber_);
     restoreCursor(s);
-    if (st.transmitKind == "P") {
-      pacedRecord(s);
-      if (st.commandKeyPending) {
-        st.commandKeyPending = false;
-        return Outcome::CommandKey;
-      }
+    if (kind == TransmitKind::Paced) {
+      if (std::optional<Key> key = pacedRecord(s, record)) return {Outcome::CommandKey, *key};
     } else {
-      s.serial.write(st.recordText);
-      if (st.transmitKind.empty()) s.con.writeText(withoutLineFeeds(st.recordText));
+      s.serial.write(record);
+      if (kind == TransmitKind::Text) s.con.writeText(withoutLineFeeds(record));
     }
     saveCursor(s);
-    flowCheck(s);
-    st.key = s.con.readKey();
-    if (st.key.size() == 1) return Outcome::Key;
+    flow_.check(s);
+    // A character goes to the line between two records; an extended key is
+    // dropped.
+    Key key = s.con.readKey();
+    if (key.isCharacter()) return {Outcome::Key, key};
   }
 }
 
-}  // namespace
-
-Next startTransmit(Session& s) {
+Next Transmitter::begin(Session& s) {
   SessionState& st = s.state;
   std::uint64_t length = 0;
   try {
-    if (!s.transmitChannel) openTransmitFile(s);
+    if (!s.transmitChannel) openTransmitChannel(s);
     length = s.transmitChannel->length();
   } catch (const PlatformError& e) {
     resumeInLoop(s, e, Location::Transmit);
   }
-  const char* label = st.transmitKind == "X"   ? "        # of blocks:"
-                      : st.transmitKind == "P" ? "     percent remain:"
-                                               : "          min. remain:";
+  const char* label = st.transmitKind == TransmitKind::Xmodem  ? "        # of blocks:"
+                      : st.transmitKind == TransmitKind::Paced ? "     percent remain:"
+                                                               : "          min. remain:";
   st.transmitStatus = " Transmitting " + st.lastTransmitSpec + "     (ESC to terminate)" + label;
   st.statusText = st.transmitStatus;
   showStatus(s, st.statusText);
-  if (st.transmitKind == "X") {
+  if (st.transmitKind == TransmitKind::Xmodem) {
     saveCursor(s);
-    s.con.setCursor(25, kProgressColumn);
+    s.con.setCursor(kStatusRow, kProgressColumn);
     reversedColours(s);
     s.con.writeText(numberText(std::ceil(static_cast<double>(length) / kRecordSize)));
     normalColours(s);
@@ -161,30 +153,33 @@ Next startTransmit(Session& s) {
   }
   if (st.messagesOn) s.serial.writeLine("\r" + cp("0 '═══ Start Of File ═══") + kBell);
   st.transmitActive = true;
-  st.fileLength = length;
-  if (st.transmitKind == "X") return xmodemSend(s);
-  if (st.transmitKind == "B") s.con.writeLine("(sending file as binary...)");
-  st.bytesPerMinute = textValue(st.comm.baud) * 6;
-  st.recordNumber = 0;
+  if (st.transmitKind == TransmitKind::Xmodem)
+    return xmodemSend(s, length) ? endOfFile(s) : stopTransmit(s);
+  if (st.transmitKind == TransmitKind::Binary) s.con.writeLine("(sending file as binary...)");
+  fileLength_ = length;
+  recordNumber_ = 0;
+  bytesPerMinute_ = static_cast<double>(st.comm.baud) * 6;
+  flow_ = {};
   saveCursor(s);
   return nextRecord(s);
 }
 
-Next nextRecord(Session& s) {
-  Outcome outcome;
+Next Transmitter::nextRecord(Session& s) {
+  RunEnd end{Outcome::EndOfFile};
   try {
-    outcome = sendRecords(s);
+    end = sendRecords(s);
   } catch (const PlatformError& e) {
     resumeInLoop(s, e, Location::Transmit);
   }
-  switch (outcome) {
+  switch (end.outcome) {
     case Outcome::EndOfFile:
       return endOfFile(s);
     case Outcome::Key:
-      return handleKey(s, s.state.key);
+      return Next::handleKey(end.key);
     case Outcome::CommandKey:
-      if (s.state.key == "\x1b") return stopTransmit(s);
-      return dispatchExtendedKey(s, s.state.key);
+      // Esc of a paced send ends this transmit even while a capture runs.
+      if (end.key == kEscape) return stopTransmit(s);
+      return Next::handleKey(end.key);
   }
   return Next::top();
 }
@@ -193,8 +188,7 @@ namespace {
 
 void endTransmit(Session& s) {
   s.state.transmitActive = false;
-  s.state.transmitKind.clear();
-  s.state.commandKeyPending = false;
+  s.state.transmitKind = TransmitKind::Text;
   alert(s);
   s.con.writeLine();
 }
@@ -218,16 +212,6 @@ Next stopTransmit(Session& s) {
   if (s.state.messagesOn)
     s.serial.writeLine("\r" + cp("═══ Transmission Of File  Terminated ═══") + kBell);
   return Next::top();
-}
-
-void restoreChannel3(Session& s) {
-  s.transmitChannel.reset();
-  if (!s.state.transmitActive) return;
-  try {
-    openTransmitFile(s);
-  } catch (const PlatformError& e) {
-    resumeInLoop(s, e, Location::Transmit);
-  }
 }
 
 }  // namespace zl

@@ -2,23 +2,46 @@
 // Transmit a file: plain text, binary or paced, one 128-byte record at a
 // time between passes of the terminal loop; XMODEM hands over to its sender.
 
-#include "session/loop_entry.h"
+#include <cstdint>
+
+#include "session/core/loop_entry.h"
+#include "transfer/transmit_waits.h"
 
 namespace zl {
 
 class Session;
 
-// Starts the transmit of transmitFile, which the prompt has opened.
-Next startTransmit(Session& s);
-// Sends records until a key is pressed or the file ends; the terminal loop
-// calls it at every pass while a text or binary transmit is active.
-Next nextRecord(Session& s);
+// The transmit in progress. The terminal loop owns it: a text, binary or
+// paced send goes on at every pass while it is active, so its place in the
+// file lives from one pass to the next (and across a return to start-up).
+class Transmitter {
+ public:
+  // Starts the transmit of transmitFile, which the prompt has opened
+  // (Next::startTransmit()). An XMODEM send runs to its end here.
+  Next begin(Session& s);
+  // Sends records until a key is pressed or the file ends.
+  Next nextRecord(Session& s);
+
+ private:
+  // What ends a run of records.
+  enum class Outcome { EndOfFile, Key, CommandKey };
+  struct RunEnd {
+    Outcome outcome;
+    Key key{};
+  };
+  RunEnd sendRecords(Session& s);
+  void lastRecord(Session& s);
+  void showProgress(Session& s);
+
+  std::uint64_t fileLength_ = 0;
+  std::uint64_t recordNumber_ = 0;  // the record last sent, from 1
+  double bytesPerMinute_ = 0;
+  RemoteFlow flow_;
+};
+
 // Esc or PgUp: ends the transmit with its "Terminated" line.
 Next stopTransmit(Session& s);
 // The whole file has gone: its "End Of File" line.
 Next endOfFile(Session& s);
-// Closes channel 3 and, while a transmit is active, opens its file there
-// again (printer copy keeps its own channel).
-void restoreChannel3(Session& s);
 
 }  // namespace zl

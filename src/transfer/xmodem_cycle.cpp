@@ -1,49 +1,43 @@
 #include "transfer/xmodem_cycle.h"
 
-#include "session/session.h"
+#include "console/control_codes.h"
+#include "session/core/session.h"
 
 namespace zl {
 
 namespace {
-
 constexpr int kCycleSeconds = 10;
 constexpr int kLastCycle = 19;
+}  // namespace
 
-int secondsInHour(Session& s) {
-  TimeOfDay t = s.io.clock.timeOfDay();
+bool escPressed(Session& s) {
+  return s.con.readKey() == kEscape;
+}
+
+int XmodemCycle::secondsInHour() const {
+  TimeOfDay t = s_.io.clock.timeOfDay();
   return t.minute * 60 + t.second;
 }
 
-}  // namespace
-
-void checkEsc(Session& s) {
-  s.state.key = s.con.readKey();
-  if (s.state.key == "\x1b") {
-    s.state.commandKeyPending = true;
-    s.state.key.clear();
-  }
+void XmodemCycle::restart() {
+  count_ = 0;
+  start_ = secondsInHour();
 }
 
-void startCycle(Session& s) {
-  s.state.cycleStart = secondsInHour(s);
-}
-
-bool cycleOver(Session& s) {
-  int passed = ((secondsInHour(s) - s.state.cycleStart) % 3600 + 3600) % 3600;
+bool XmodemCycle::over() const {
+  int passed = ((secondsInHour() - start_) % 3600 + 3600) % 3600;
   return passed >= kCycleSeconds;
 }
 
-void nextCycle(Session& s) {
-  if (s.state.nakCycles < kLastCycle) {
-    startCycle(s);
-    ++s.state.nakCycles;
-  } else {
-    s.state.commandKeyPending = true;
-  }
+bool XmodemCycle::next() {
+  if (count_ >= kLastCycle) return false;
+  start_ = secondsInHour();
+  ++count_;
+  return true;
 }
 
-void waitCycleOver(Session& s) {
-  while (!cycleOver(s)) s.io.waiter.waitInput(ticks(1), 0);
+void XmodemCycle::waitOver() {
+  while (!over()) s_.io.waiter.waitInput(ticks(1), 0);
 }
 
 }  // namespace zl

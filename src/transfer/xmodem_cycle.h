@@ -11,16 +11,31 @@ class Session;
 inline constexpr double kXmodemTicksPerSecond = 18.5;
 inline constexpr double kDefaultRxTimeoutTicks = 72;
 
-// Reads a key without waiting into `key`; Esc sets commandKeyPending and
-// clears `key`.
-void checkEsc(Session& s);
-// A cycle starts now (seconds within the hour).
-void startCycle(Session& s);
-// At least 10 seconds since the cycle started, also across the hour.
-bool cycleOver(Session& s);
-// The next of at most 20 cycles; after the last, commandKeyPending is set.
-void nextCycle(Session& s);
-// Waits, doing nothing else, until the cycle is over.
-void waitCycleOver(Session& s);
+// Reads a key without waiting: true for Esc. Any other key is dropped.
+bool escPressed(Session& s);
+
+// The cycles of a wait for the other side: at most 20 of 10 seconds each,
+// timed by the seconds within the hour.
+class XmodemCycle {
+ public:
+  explicit XmodemCycle(Session& s) : s_(s) {}
+
+  // The first cycle starts now.
+  void restart();
+  // At least 10 seconds since the cycle started, also across the hour.
+  bool over() const;
+  // The next cycle starts now; false once the last is over (the wait is
+  // given up).
+  bool next();
+  // Waits, doing nothing else, until the cycle is over.
+  void waitOver();
+
+ private:
+  int secondsInHour() const;
+
+  Session& s_;
+  int start_ = 0;  // seconds within the hour
+  int count_ = 0;  // cycles after the first
+};
 
 }  // namespace zl

@@ -3,12 +3,12 @@
 #include <cmath>
 #include <optional>
 
+#include "console/control_codes.h"
 #include "console/number_text.h"
-#include "session/command_services.h"
-#include "session/error_handler.h"
-#include "session/session.h"
-#include "session/settings.h"
-#include "transfer/capture.h"
+#include "session/core/command_services.h"
+#include "session/core/error_handler.h"
+#include "session/core/session.h"
+#include "session/core/settings.h"
 #include "transfer/using_format.h"
 #include "transfer/xmodem_cycle.h"
 #include "transfer/xmodem_frame.h"
@@ -18,36 +18,15 @@ namespace zl {
 namespace {
 
 constexpr int kMaxErrors = 12;
-constexpr std::string_view kEraseLeft = "\x1d \x1d";
-
-// TAB during a wait: two keys give the new limit in seconds, 2 to 70.
-void changeWaitLimit(Session& s) {
-  SessionState& st = s.state;
-  int row = s.con.cursorRow(), col = s.con.cursorColumn();
-  reversedColours(s);
-  s.con.setCursor(25, 59, true);
-  s.con.writeText("(02-70)?  ");
-  s.con.writeText(kEraseLeft);
-  s.con.writeText(kEraseLeft);
-  std::string digits = s.con.waitKey().substr(0, 1);
-  digits += s.con.waitKey().substr(0, 1);
-  st.skipMax = true;
-  double v = textValue(digits);
-  if (v >= 2 && v <= 70) st.rxTimeoutTicks = v * kXmodemTicksPerSecond;
-  normalColours(s);
-  s.con.setCursor(row, col, false);
-  st.key.clear();
-}
 
 class Receiver {
  public:
-  explicit Receiver(Session& s) : s_(s), st_(s.state) {}
-  Next run();
+  explicit Receiver(Session& s) : s_(s), cycle_(s), waitLimit_(s.state.rxTimeoutTicks) {}
+  void run();
 
  private:
   enum class Step { Holding, StartWait, Collect, Judge, NextFrame, Cancel };
-  // Each step gives the next one, or nothing once the receive has ended
-  // (next_ then says where the terminal loop goes on).
+  // Each step gives the next one, or nothing once the receive has ended.
   using After = std::optional<Step>;
   After step(Step at);
   After holding();
@@ -57,26 +36,35 @@ class Receiver {
   After error(std::string_view what);
   After nextFrame();
   After goodBlock(const std::string& data);
-  After finish(Next next);
+  // Esc pressed now, or the cycles given up earlier.
+  bool cancelled();
+  // What arrived on the line, or empty when the wait limit passed with
+  // nothing. TAB during the wait asks for a new limit.
+  std::string waitForData();
+  void changeWaitLimit();
   void showStatistics();
   // ACK and NAK go out on a quiet line: what is left of a bad frame must not
   // be taken for the start of the next one.
   void answer(char signal);
 
   Session& s_;
-  SessionState& st_;
-  std::string r_;
-  Next next_;
+  XmodemCycle cycle_;
+  bool cancel_ = false;
+  std::string r_;      // the characters last read
+  std::string frame_;  // the characters collected for the frame being judged
+  std::uint64_t blockIndex_ = 1;
+  int expectedNumber_ = 1;  // the awaited block number modulo 256
+  int errors_ = 0;          // errors since the last good block
+  // The wait limit in ticks and the statistics of the status line.
+  double waitLimit_;
+  long waitTicks_ = 0;
+  double totalSeconds_ = 0;
+  double maxSeconds_ = 0;
+  bool skipMax_ = true;  // the next block does not count for the maximum
 };
 
-Next Receiver::run() {
-  st_.skipMax = true;
+void Receiver::run() {
   s_.con.writeLine();
-  st_.frame.clear();
-  st_.blockIndex = 1;
-  st_.expectedNumber = 1;
-  st_.retryCount = 0;
-  st_.commandKeyPending = false;
   After at = Step::Holding;
   while (at) {
     try {
@@ -86,12 +74,11 @@ Next Receiver::run() {
         at = Step::Cancel;
       } else {
         // The start wait: the device lost what it held; no frame is half collected.
-        st_.frame.clear();
+        frame_.clear();
         at = Step::StartWait;
       }
     }
   }
-  return next_;
 }
 
 Receiver::After Receiver::step(Step at) {
@@ -107,18 +94,12 @@ Receiver::After Receiver::step(Step at) {
     case Step::NextFrame:
       return nextFrame();
     case Step::Cancel:
-      st_.key.clear();
       s_.con.writeLine("***Cancelled by Receiver");
       s_.serial.write(std::string(1, kCan));
       s_.serial.drain();
-      return finish(stopReceive(s_));
+      return std::nullopt;
   }
   return Step::Cancel;
-}
-
-Receiver::After Receiver::finish(Next next) {
-  next_ = next;
-  return std::nullopt;
 }
 
 void Receiver::answer(char signal) {
@@ -132,35 +113,37 @@ Receiver::After Receiver::holding() {
   return Step::StartWait;
 }
 
+bool Receiver::cancelled() {
+  if (escPressed(s_)) cancel_ = true;
+  return cancel_;
+}
+
 Receiver::After Receiver::startWait() {
-  checkEsc(s_);
-  if (st_.commandKeyPending) return Step::Cancel;
-  st_.commandKeyPending = false;
-  st_.nakCycles = 0;
-  startCycle(s_);
+  if (cancelled()) return Step::Cancel;
+  cycle_.restart();
   for (;;) {
-    r_ = waitForData(s_);
-    checkEsc(s_);
-    if (st_.commandKeyPending) return Step::Cancel;
+    r_ = waitForData();
+    if (cancelled()) return Step::Cancel;
     if (!r_.empty() && (r_[0] == kSoh || r_[0] == kEot || r_[0] == kCan)) return Step::Collect;
     answer(kNak);
-    waitCycleOver(s_);
-    nextCycle(s_);
+    cycle_.waitOver();
+    // After the last cycle the wait is given up at the next check.
+    if (!cycle_.next()) cancel_ = true;
   }
 }
 
 Receiver::After Receiver::collect() {
-  st_.frame += r_;
-  while (st_.frame.size() <= kXmodemFrameSize - 1) {
-    r_ = waitForData(s_);
+  frame_ += r_;
+  while (frame_.size() <= kXmodemFrameSize - 1) {
+    r_ = waitForData();
     if (r_.empty()) break;
-    st_.frame += r_;
+    frame_ += r_;
   }
   return Step::Judge;
 }
 
 Receiver::After Receiver::judge() {
-  FrameJudgement j = judgeXmodemFrame(st_.frame, st_.expectedNumber);
+  FrameJudgement j = judgeXmodemFrame(frame_, expectedNumber_);
   switch (j.verdict) {
     case FrameVerdict::kGood:
       return goodBlock(j.data);
@@ -177,52 +160,50 @@ Receiver::After Receiver::judge() {
     case FrameVerdict::kEndOfFile:
       s_.con.writeLine("***End of File - verified");
       answer(kAck);
-      return finish(stopReceive(s_));
+      return std::nullopt;
     case FrameVerdict::kCancelled:
       s_.con.writeLine("***Cancelled by Transmitter");
-      st_.key.clear();
-      return finish(stopReceive(s_));
+      return std::nullopt;
     case FrameVerdict::kEmpty:
       s_.con.writeLine("***Timeout");
       answer(kNak);
       return Step::StartWait;
     case FrameVerdict::kBadSoh:
       s_.con.writeLine("**Error in SOH");
-      st_.frame.clear();
+      frame_.clear();
       answer(kNak);
       return Step::StartWait;
     case FrameVerdict::kRepeated:
       s_.con.writeLine("**Requesting Next Block");
       answer(kAck);
-      st_.frame.clear();
+      frame_.clear();
       return Step::StartWait;
   }
   return Step::Cancel;
 }
 
 Receiver::After Receiver::error(std::string_view what) {
-  s_.con.writeLine(std::string(what) + numberText(static_cast<double>(st_.blockIndex)));
+  s_.con.writeLine(std::string(what) + numberText(static_cast<double>(blockIndex_)));
   answer(kNak);
-  ++st_.retryCount;
-  st_.waitTicks = 0;
-  if (st_.retryCount >= kMaxErrors) return Step::Cancel;
+  ++errors_;
+  waitTicks_ = 0;
+  if (errors_ >= kMaxErrors) return Step::Cancel;
   return Step::NextFrame;
 }
 
 Receiver::After Receiver::nextFrame() {
-  st_.frame.clear();
-  checkEsc(s_);
-  if (st_.commandKeyPending) return Step::Cancel;
-  r_ = waitForData(s_);
+  frame_.clear();
+  if (cancelled()) return Step::Cancel;
+  r_ = waitForData();
   return r_.empty() ? Step::Judge : Step::Collect;
 }
 
 Receiver::After Receiver::goodBlock(const std::string& data) {
-  st_.expectedNumber = (st_.expectedNumber + 1) & 0xFF;
-  s_.capture->writeRecord(st_.blockIndex, data);
-  ++st_.blockIndex;
+  expectedNumber_ = (expectedNumber_ + 1) & 0xFF;
+  s_.capture->writeRecord(blockIndex_, data);
+  ++blockIndex_;
   answer(kAck);
-  st_.retryCount = 0;
+  errors_ = 0;
   showStatistics();
   return Step::NextFrame;
 }
@@ -230,50 +211,65 @@ Receiver::After Receiver::goodBlock(const std::string& data) {
 void Receiver::showStatistics() {
   int row = s_.con.cursorRow(), col = s_.con.cursorColumn();
   bool visible = s_.con.cursorVisible();
-  s_.con.setCursor(25, 67, false);
+  s_.con.setCursor(kStatusRow, 67, false);
   reversedColours(s_);
-  s_.con.writeText("blk# " + numberText(static_cast<double>(st_.blockIndex)));
-  if (st_.waitTicks == 0) st_.waitTicks = 1;
-  s_.con.setCursor(25, 25);
-  st_.blockSeconds = static_cast<double>(st_.waitTicks) / kXmodemTicksPerSecond;
-  st_.totalSeconds += st_.blockSeconds;
-  st_.averageSeconds = st_.totalSeconds / static_cast<double>(st_.blockIndex - 1);
-  st_.waitTicks = 0;
-  std::string line = "Time=" + usingText(st_.blockSeconds, 2, 2) +
-                     "  Avg=" + usingText(st_.averageSeconds, 2, 2) + "  Max=";
-  if (!st_.skipMax && st_.blockSeconds > st_.maxSeconds) st_.maxSeconds = st_.blockSeconds;
-  st_.skipMax = false;
-  line += usingText(st_.maxSeconds, 2, 2) +
-          "  Time=" + numberText(std::round(st_.rxTimeoutTicks / kXmodemTicksPerSecond));
+  s_.con.writeText("blk# " + numberText(static_cast<double>(blockIndex_)));
+  if (waitTicks_ == 0) waitTicks_ = 1;
+  s_.con.setCursor(kStatusRow, 25);
+  double blockSeconds = static_cast<double>(waitTicks_) / kXmodemTicksPerSecond;
+  totalSeconds_ += blockSeconds;
+  double averageSeconds = totalSeconds_ / static_cast<double>(blockIndex_ - 1);
+  waitTicks_ = 0;
+  std::string line = "Time=" + usingText(blockSeconds, 2, 2) +
+                     "  Avg=" + usingText(averageSeconds, 2, 2) + "  Max=";
+  if (!skipMax_ && blockSeconds > maxSeconds_) maxSeconds_ = blockSeconds;
+  skipMax_ = false;
+  line += usingText(maxSeconds_, 2, 2) +
+          "  Time=" + numberText(std::round(waitLimit_ / kXmodemTicksPerSecond));
   s_.con.writeText(line);
   normalColours(s_);
   s_.con.setCursor(row, col, visible);
 }
 
-}  // namespace
-
-std::string waitForData(Session& s) {
-  SessionState& st = s.state;
+std::string Receiver::waitForData() {
   const Duration tick = ticks(1);
-  Duration tickEnd = s.io.clock.monotonic() + tick;
+  Duration tickEnd = s_.io.clock.monotonic() + tick;
   long n = 0;
   for (;;) {
-    if (std::size_t waiting = s.serial.bytesWaiting()) return s.serial.read(waiting);
+    if (std::size_t waiting = s_.serial.bytesWaiting()) return s_.serial.read(waiting);
     // One tick, cut short by input so that a frame is taken as it arrives.
-    s.io.waiter.waitInput(tickEnd - s.io.clock.monotonic(), kAnyInput);
-    if (s.io.clock.monotonic() >= tickEnd) {
+    s_.io.waiter.waitInput(tickEnd - s_.io.clock.monotonic(), kAnyInput);
+    if (s_.io.clock.monotonic() >= tickEnd) {
       tickEnd += tick;
       ++n;
-      ++st.waitTicks;
-      if (n > st.rxTimeoutTicks) return {};
+      ++waitTicks_;
+      if (n > waitLimit_) return {};
     }
-    Key key = s.con.readKey();
-    if (key == "\t") changeWaitLimit(s);
+    if (s_.con.readKey() == kTab) changeWaitLimit();
   }
 }
 
-Next xmodemReceive(Session& s) {
-  return Receiver(s).run();
+// TAB during a wait: two keys give the new limit in seconds, 2 to 70.
+void Receiver::changeWaitLimit() {
+  int row = s_.con.cursorRow(), col = s_.con.cursorColumn();
+  reversedColours(s_);
+  s_.con.setCursor(kStatusRow, 59, true);
+  s_.con.writeText("(02-70)?  ");
+  s_.con.writeText(kEraseLeft);
+  s_.con.writeText(kEraseLeft);
+  std::string digits(1, s_.con.waitKey().character());
+  digits += s_.con.waitKey().character();
+  skipMax_ = true;
+  double v = textValue(digits);
+  if (v >= 2 && v <= 70) waitLimit_ = v * kXmodemTicksPerSecond;
+  normalColours(s_);
+  s_.con.setCursor(row, col, false);
+}
+
+}  // namespace
+
+void xmodemReceive(Session& s) {
+  Receiver(s).run();
 }
 
 }  // namespace zl

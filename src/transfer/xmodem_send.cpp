@@ -1,12 +1,12 @@
 #include "transfer/xmodem_send.h"
 
+#include <cstdint>
 #include <optional>
 
 #include "console/cp437.h"
 #include "console/number_text.h"
-#include "session/error_handler.h"
-#include "session/session.h"
-#include "transfer/transmit.h"
+#include "session/core/error_handler.h"
+#include "session/core/session.h"
 #include "transfer/xmodem_cycle.h"
 #include "transfer/xmodem_frame.h"
 
@@ -16,18 +16,18 @@ namespace {
 
 constexpr int kMaxRetries = 22;
 
-Next cancelByReceiver(Session& s) {
-  s.state.key.clear();
+void cancelByReceiver(Session& s) {
   s.con.writeLine();
   s.con.writeLine(cp("═══ Cancelled by Receiver"));
   s.transmitChannel.reset();
-  return stopTransmit(s);
 }
 
 class Sender {
  public:
-  explicit Sender(Session& s) : s_(s), st_(s.state) {}
-  Next run();
+  Sender(Session& s, std::uint64_t fileLength) : s_(s), fileLength_(fileLength), cycle_(s) {}
+  // Whether the receiver verified the whole file; false when either side
+  // cancelled.
+  bool run();
 
  private:
   enum class Step {
@@ -41,8 +41,8 @@ class Sender {
     EndMarkerAgain,
     Repeat
   };
-  // Each step gives the next one, or nothing once the send has ended (next_
-  // then says where the terminal loop goes on).
+  // Each step gives the next one, or nothing once the send has ended
+  // (verified_ then says how).
   using After = std::optional<Step>;
   After step(Step at);
   After startWait();
@@ -50,17 +50,29 @@ class Sender {
   After replyWait(bool restart);
   After endMarker(Step then);
   After repeat();
-  After finish(Next next);
+  After verified();
+  After cancelled(void (*cancel)(Session&));
+  // Esc pressed now, or the cycles given up earlier.
+  bool cancelRequested();
   void buildFrame();
 
   Session& s_;
-  SessionState& st_;
+  const std::uint64_t fileLength_;
+  XmodemCycle cycle_;
+  bool cancel_ = false;
   // The characters last read: a silent cycle answers as they did.
   std::string r_;
-  Next next_;
+  std::uint64_t blockIndex_ = 0;    // of the next frame
+  std::uint64_t bytePosition_ = 0;  // the end of the next frame's block in the file
+  int retries_ = 0;
+  std::string nextFrame_;
+  std::string sentFrame_;
+  bool lastBlockSent_ = false;
+  bool endMarkerSent_ = false;
+  bool verified_ = false;
 };
 
-Next Sender::run() {
+bool Sender::run() {
   After at = Step::Setup;
   while (at) {
     try {
@@ -70,26 +82,20 @@ Next Sender::run() {
       at = Step::StartWait;
     }
   }
-  return next_;
+  return verified_;
 }
 
 Sender::After Sender::step(Step at) {
   switch (at) {
     case Step::Setup:
       s_.con.writeLine();
-      st_.blockIndex = 0;
-      st_.bytePosition = 0;
-      st_.retryCount = 0;
-      st_.lastBlockSent = false;
-      st_.endMarkerSent = false;
       buildFrame();
       return Step::Holding;
     case Step::Holding:
       s_.con.writeLine(cp("═══ Holding for Start ═══"));
       s_.serial.drain();
-      st_.commandKeyPending = false;
-      st_.nakCycles = 0;
-      startCycle(s_);
+      cancel_ = false;
+      cycle_.restart();
       return Step::StartWait;
     case Step::StartWait:
       return startWait();
@@ -109,83 +115,88 @@ Sender::After Sender::step(Step at) {
   return std::nullopt;
 }
 
-Sender::After Sender::finish(Next next) {
-  next_ = next;
+Sender::After Sender::verified() {
+  s_.transmitChannel.reset();
+  verified_ = true;
   return std::nullopt;
 }
 
+Sender::After Sender::cancelled(void (*cancel)(Session&)) {
+  cancel(s_);
+  return std::nullopt;
+}
+
+bool Sender::cancelRequested() {
+  if (escPressed(s_)) cancel_ = true;
+  return cancel_;
+}
+
 void Sender::buildFrame() {
-  ++st_.blockIndex;
-  st_.bytePosition += kXmodemBlockSize;
-  std::string data = s_.transmitChannel->readRecord(st_.blockIndex, kXmodemBlockSize);
-  if (st_.bytePosition > st_.fileLength)
-    data.resize(static_cast<std::size_t>(st_.fileLength + kXmodemBlockSize - st_.bytePosition));
-  st_.frameNumber = static_cast<int>(st_.blockIndex & 0xFF);
-  st_.nextFrame = buildXmodemFrame(static_cast<int>(st_.blockIndex), data);
+  ++blockIndex_;
+  bytePosition_ += kXmodemBlockSize;
+  std::string data = s_.transmitChannel->readRecord(blockIndex_, kXmodemBlockSize);
+  if (bytePosition_ > fileLength_)
+    data.resize(static_cast<std::size_t>(fileLength_ + kXmodemBlockSize - bytePosition_));
+  nextFrame_ = buildXmodemFrame(static_cast<int>(blockIndex_), data);
 }
 
 Sender::After Sender::startWait() {
   for (;;) {
     if (s_.serial.hasInput()) {
       r_ = s_.serial.read(1);
-      checkEsc(s_);
-      if (st_.commandKeyPending) return finish(cancelByTransmitter(s_));
+      if (cancelRequested()) return cancelled(cancelByTransmitter);
       if (r_[0] == kNak) return Step::Send;
-      if (r_[0] == kCan) return finish(cancelByReceiver(s_));
+      if (r_[0] == kCan) return cancelled(cancelByReceiver);
       continue;
     }
-    checkEsc(s_);
-    if (st_.commandKeyPending) return finish(cancelByTransmitter(s_));
-    if (cycleOver(s_))
-      nextCycle(s_);
-    else
+    if (cancelRequested()) return cancelled(cancelByTransmitter);
+    // After the last cycle the wait is given up at the next check.
+    if (!cycle_.over())
       s_.io.waiter.waitInput(ticks(1), kAnyInput);
+    else if (!cycle_.next())
+      cancel_ = true;
   }
 }
 
 Sender::After Sender::send() {
-  st_.sentFrame = st_.nextFrame;
-  s_.con.writeText("Sending Block #" + numberText(static_cast<double>(st_.blockIndex)));
-  s_.serial.write(st_.sentFrame);
-  if (st_.bytePosition < st_.fileLength)
+  sentFrame_ = nextFrame_;
+  s_.con.writeText("Sending Block #" + numberText(static_cast<double>(blockIndex_)));
+  s_.serial.write(sentFrame_);
+  if (bytePosition_ < fileLength_)
     buildFrame();
   else
-    st_.lastBlockSent = true;
+    lastBlockSent_ = true;
   return Step::ReplyWait;
 }
 
 Sender::After Sender::replyWait(bool restart) {
   if (restart) {
-    st_.commandKeyPending = false;
-    st_.nakCycles = 0;
-    startCycle(s_);
+    cancel_ = false;
+    cycle_.restart();
   }
   for (;;) {
     if (std::size_t waiting = s_.serial.bytesWaiting()) {
       r_ = s_.serial.read(waiting);
       if (r_ == std::string(1, kAck)) {
-        st_.retryCount = 0;
+        retries_ = 0;
         s_.con.writeLine("- verified ");
-        if (!st_.lastBlockSent) return Step::Send;
-        if (!st_.endMarkerSent) return Step::EndMarker;
-        s_.transmitChannel.reset();
-        return finish(endOfFile(s_));
+        if (!lastBlockSent_) return Step::Send;
+        if (!endMarkerSent_) return Step::EndMarker;
+        return verified();
       }
       if (r_ == std::string(1, kNak)) {
-        if (++st_.retryCount > kMaxRetries) return finish(cancelByTransmitter(s_));
-        return st_.endMarkerSent ? Step::EndMarker : Step::Repeat;
+        if (++retries_ > kMaxRetries) return cancelled(cancelByTransmitter);
+        return endMarkerSent_ ? Step::EndMarker : Step::Repeat;
       }
-      if (r_ == std::string(1, kCan)) return finish(cancelByReceiver(s_));
+      if (r_ == std::string(1, kCan)) return cancelled(cancelByReceiver);
       continue;
     }
-    checkEsc(s_);
-    if (st_.commandKeyPending) return finish(cancelByTransmitter(s_));
-    if (cycleOver(s_)) {
-      nextCycle(s_);
-      if (st_.commandKeyPending) return finish(cancelByTransmitter(s_));
+    if (cancelRequested()) return cancelled(cancelByTransmitter);
+    if (cycle_.over()) {
+      if (!cycle_.next()) return cancelled(cancelByTransmitter);
       // An end marker that goes unanswered is sent again within the same
       // count of cycles, so that a receiver that has gone is given up.
-      return st_.endMarkerSent ? Step::EndMarkerAgain : Step::Repeat;
+      return endMarkerSent_ ? Step::EndMarkerAgain : Step::Repeat;
     }
     s_.io.waiter.waitInput(ticks(1), kAnyInput);
   }
@@ -194,16 +205,16 @@ Sender::After Sender::replyWait(bool restart) {
 Sender::After Sender::endMarker(Step then) {
   s_.serial.write(std::string(1, kEot));
   s_.con.writeText(cp("═══ Sending End Marker "));
-  st_.endMarkerSent = true;
+  endMarkerSent_ = true;
   return then;
 }
 
 Sender::After Sender::repeat() {
-  if (++st_.retryCount > kMaxRetries) return finish(cancelByTransmitter(s_));
+  if (++retries_ > kMaxRetries) return cancelled(cancelByTransmitter);
   s_.con.writeLine();
   if (r_ == std::string(1, kNak)) {
     s_.con.writeText("**NAK Rcvd: Resndg Blk..");
-    s_.serial.write(st_.sentFrame);
+    s_.serial.write(sentFrame_);
     return Step::ReplyWait;
   }
   s_.con.writeText(cp("═══ Waiting ..."));
@@ -212,18 +223,15 @@ Sender::After Sender::repeat() {
 
 }  // namespace
 
-Next xmodemSend(Session& s) {
-  return Sender(s).run();
+bool xmodemSend(Session& s, std::uint64_t fileLength) {
+  return Sender(s, fileLength).run();
 }
 
-Next cancelByTransmitter(Session& s) {
-  s.state.commandKeyPending = false;
-  s.state.key.clear();
+void cancelByTransmitter(Session& s) {
   s.con.writeLine();
   s.con.writeLine(cp("═══ Cancelled by Transmitter"));
   s.transmitChannel.reset();
   s.serial.write(std::string(1, kCan));
-  return stopTransmit(s);
 }
 
 }  // namespace zl

@@ -1,19 +1,21 @@
 #pragma once
 // XMODEM send (checksum, 128-byte blocks) of transmitFile, which the
-// transmit start has opened on channel 3. Runs its own loop over the line
-// and ends in endOfFile() or stopTransmit().
+// transmit start has opened on channel 3.
 
-#include "session/loop_entry.h"
+#include <cstdint>
 
 namespace zl {
 
 class Session;
 
-Next xmodemSend(Session& s);
+// Runs its own loop over the line until the send of the file's `fileLength`
+// bytes ends. True when the receiver verified the whole file, false when
+// either side cancelled; the caller then ends the transmit.
+bool xmodemSend(Session& s, std::uint64_t fileLength);
 
-// Ends the send from this side: CAN to the receiver, then stopTransmit().
+// Ends the send from this side: CAN to the receiver and the file closed.
 // Also what the terminal loop does when it finds an XMODEM send active,
 // which happens only after a failure sent it back there.
-Next cancelByTransmitter(Session& s);
+void cancelByTransmitter(Session& s);
 
 }  // namespace zl

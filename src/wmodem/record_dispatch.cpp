@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "console/control_codes.h"
 #include "console/number_text.h"
 
 namespace zl {
@@ -101,8 +102,8 @@ char directionFor(const FileInfoRecord& record) {
 WmodemStep stepForKey(const Key& key) {
   if (key.empty()) return WmodemStep::kGoOn;
   // An extended key counts as its scan code.
-  const char polled = isExtended(key) ? key[1] : key[0];
-  if (polled == 27) return WmodemStep::kEscCancel;
+  const int polled = isExtended(key) ? scanOf(key) : static_cast<std::uint8_t>(key.character());
+  if (polled == kEscape) return WmodemStep::kEscCancel;
   if (polled == scan::kEnd) return WmodemStep::kEndCancel;
   return WmodemStep::kGoOn;
 }

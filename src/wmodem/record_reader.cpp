@@ -1,10 +1,11 @@
 #include "wmodem/record_reader.h"
 
+#include "console/control_codes.h"
+
 namespace zl {
 
 namespace {
 
-constexpr char kEsc = 27;
 // The invalid type byte of a run that cancels the exchange; later ones are
 // only reported.
 constexpr int kCancellingInvalidType = 5;
@@ -20,7 +21,7 @@ ReaderEvent RecordReader::feed(char byte, double& byteCounter, int& invalidTypeC
         state_ = State::kTypeByte;
         return {};
       }
-      if (byte == kEsc && byteCounter == 0) return {.kind = ReaderEventKind::kEscape};
+      if (byte == kEscape && byteCounter == 0) return {.kind = ReaderEventKind::kEscape};
       byteCounter += 1;
       return {};
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "session/settings.h"
+#include "session/core/settings.h"
 
 namespace zl {
 

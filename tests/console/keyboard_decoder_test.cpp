@@ -11,7 +11,7 @@ using std::chrono::milliseconds;
 using Keys = std::vector<Key>;
 
 Key ch(unsigned char c) {
-  return Key(1, static_cast<char>(c));
+  return Key(static_cast<char>(c));
 }
 Key sc(int code) {
   return extendedKey(static_cast<std::uint8_t>(code));

@@ -39,7 +39,7 @@ TEST_F(TtyKeyboardTest, KeysTypedEndAWaitForKeys) {
   loop.waitInput(std::nullopt, kKeyInput);
   EXPECT_EQ(keyboard->readyInput(), kKeyInput);
   EXPECT_EQ(keyboard->nextKey(), extendedKey(scan::kUp));
-  EXPECT_EQ(keyboard->nextKey(), "q");
+  EXPECT_EQ(keyboard->nextKey(), Key('q'));
   EXPECT_FALSE(keyboard->hasKey());
   EXPECT_EQ(keyboard->readyInput(), 0u);
 }
@@ -55,7 +55,7 @@ TEST_F(TtyKeyboardTest, LoneEscIsTimedThroughThePoll) {
 
   clock.advance(KeyboardDecoder::kEscapeTimeout);
   loop.waitInput(Duration::zero(), kKeyInput);
-  EXPECT_EQ(keyboard->nextKey(), "\x1b");
+  EXPECT_EQ(keyboard->nextKey(), Key('\x1b'));
 }
 
 TEST_F(TtyKeyboardTest, TerminalRepliesGoToTheirHandler) {
@@ -64,7 +64,7 @@ TEST_F(TtyKeyboardTest, TerminalRepliesGoToTheirHandler) {
   type("\x1b[?62;4cz");
   loop.waitInput(std::nullopt, kKeyInput);
   EXPECT_EQ(replies, std::vector<std::string>{"\x1b[?62;4c"});
-  EXPECT_EQ(keyboard->nextKey(), "z");
+  EXPECT_EQ(keyboard->nextKey(), Key('z'));
 }
 
 TEST_F(TtyKeyboardTest, TerminalGoneEndsTheProgram) {

@@ -164,7 +164,9 @@ TEST_F(Directory, EntriesThatCannotBeDialedEndAtTheRevisePrompt) {
   DialEntry badStrip = boardEntry("Bad strip", "2");
   badStrip.entryStripCount = 1;
   badStrip.entryStripText = "-10/000//////////////////";
-  start({{3, badParity}, {4, badStrip}});
+  DialEntry badBaud = boardEntry("Bad baud", "3");
+  badBaud.entryBaud = "12O0";
+  start({{3, badParity}, {4, badStrip}, {5, badBaud}});
   struct Case {
     const char* reply;
     const char* message;
@@ -172,6 +174,7 @@ TEST_F(Directory, EntriesThatCannotBeDialedEndAtTheRevisePrompt) {
   } cases[] = {
       {"+3\r", "═══ Invalid parameters for entry #3", false},
       {"4\r", "═══ Invalid stripping for entry #4", true},
+      {"5\r", "═══ Invalid parameters for entry #5", false},
   };
   for (const Case& c : cases) {
     open();
@@ -209,7 +212,7 @@ TEST_F(Directory, RefusedParametersLeaveTheLastGoodOnesForTheNextReopen) {
   EXPECT_TRUE(rig.wire.open);
   EXPECT_EQ(rig.wire.configs.back().baud, 2400);
   EXPECT_EQ(rig.session.state.portOpenString, "COM1:2400,N,8,1,CS,DS");
-  EXPECT_EQ(rig.session.state.comm.baud, "2400");
+  EXPECT_EQ(rig.session.state.comm.baud, 2400);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "dialing/strip_text.h"
 #include "platform/record_fields.h"
+#include "support/error_code_of.h"
 
 namespace zl {
 namespace {
@@ -29,7 +30,7 @@ const std::string kBlankEntry = std::string(24, '-') + blanks(22) + "- --- --- -
                                 int16(0) + blanks(24);
 
 DialEntry blank() {
-  return blankEntry(CommParams{"2400", "E", "7", "1"}, "Y", "N");
+  return blankEntry(CommParams{2400, 'E', 7, 1}, "Y", "N");
 }
 
 TEST(DirectoryFile, NewFileByteForByte) {
@@ -158,16 +159,30 @@ TEST(DirectoryFile, AnyRecordDecodesAndEncodesBackUnchanged) {
   EXPECT_EQ(shortRead.entry().entryName, "ABC" + std::string(21, '\0'));
 }
 
-TEST(DirectoryFile, BaudTextOfTheLineParameters) {
+TEST(DirectoryFile, LineParametersAsTheOpenStringReadsThem) {
   struct Case {
-    const char* stored;
     const char* baud;
+    char parity, dataBits, stopBits;
+    const char* line;  // nullptr: refused as the port's open would refuse it
   };
-  const Case cases[] = {{" 300", "300"}, {"1200", "1200"}, {"  75", " 75"}, {"    ", "   "}};
+  const Case cases[] = {
+      {" 300", 'N', '8', '1', "300,N,8,1"},  {"1200", 'E', '7', '1', "1200,E,7,1"},
+      {"  75", 'N', '8', ' ', "75,N,8,2"},   {"    ", ' ', ' ', ' ', "300,E,7,1"},
+      {"9600", 'n', '8', '2', "9600,N,8,2"}, {"abc", 'N', '8', '1', nullptr},
+      {"1201", 'N', '8', '1', nullptr},      {"2400", 'X', '8', '1', nullptr},
+      {"2400", 'N', '9', '1', nullptr},
+  };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.baud);
     DialEntry e = blank();
-    e.entryBaud = c.stored;
-    EXPECT_EQ(entryCommParams(e).baud, c.baud) << c.stored;
+    e.entryBaud = c.baud;
+    e.entryParity = c.parity;
+    e.entryDataBits = c.dataBits;
+    e.entryStopBits = c.stopBits;
+    if (c.line)
+      EXPECT_EQ(entryCommParams(e).text(), c.line);
+    else
+      EXPECT_EQ(codeOf([&] { entryCommParams(e); }), ErrorCode::BadFileName);
   }
 }
 

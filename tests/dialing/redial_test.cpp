@@ -8,7 +8,7 @@
 
 #include "dialing/directory_fixture.h"
 #include "dialing/scripted_line.h"
-#include "session/settings_file.h"
+#include "session/core/settings_file.h"
 #include "support/rig.h"
 
 namespace zl::test {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "keys/function_key_file.h"
-#include "session/settings_file.h"
+#include "session/core/settings_file.h"
 #include "support/e2e_terminal.h"
 #include "support/pty_pair.h"
 #include "support/temp_dir.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "session/settings_file.h"
+#include "session/core/settings_file.h"
 #include "support/e2e_terminal.h"
 #include "support/loopback_server.h"
 #include "support/modemsim_process.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include "session/settings_file.h"
+#include "session/core/settings_file.h"
 #include "support/e2e_terminal.h"
 #include "support/pty_pair.h"
 #include "support/temp_dir.h"

@@ -15,7 +15,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "session/settings_file.h"
+#include "session/core/settings_file.h"
 #include "support/e2e_terminal.h"
 #include "support/pty_pair.h"
 #include "support/temp_dir.h"

@@ -8,6 +8,7 @@
 
 #include "dialing/directory_file.h"
 #include "dialing/strip_text.h"
+#include "platform/platform_error.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view input(reinterpret_cast<const char*>(data), size);
@@ -21,7 +22,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     if (zl::phoneNumber(entry).size() > zl::kPhoneWidth) std::abort();
     if (zl::pacingSuffix(entry).size() > 2 + zl::kPacingWidth) std::abort();
-    if (zl::entryCommParams(entry).baud.size() > zl::kBaudWidth) std::abort();
+    try {
+      const zl::CommParams line = zl::entryCommParams(entry);
+      if (zl::readCommParams(line.text()) != line) std::abort();
+    } catch (const zl::PlatformError& e) {
+      if (e.code() != zl::ErrorCode::BadFileName) std::abort();
+    }
     if (auto strip = zl::stripEntries(entry.entryStripCount, entry.entryStripText)) {
       if (strip->count < 0 || strip->count > zl::kMaxStripGroups) std::abort();
       for (const std::string& c : strip->stripChars)

@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   decoder.expire(now + zl::KeyboardDecoder::kEscapeTimeout);
   if (decoder.pendingDeadline()) std::abort();
   while (auto key = decoder.nextKey()) {
-    if (zl::isExtended(*key) ? !knownScan(zl::scanOf(*key)) : key->size() != 1 || (*key)[0] == 0)
+    if (zl::isExtended(*key) ? !knownScan(zl::scanOf(*key)) : key->empty() || key->character() == 0)
       std::abort();
   }
   return 0;

@@ -16,8 +16,8 @@
 #include "console/char_width.h"
 #include "console/console.h"
 #include "platform/dos_file_system.h"
+#include "session/core/session.h"
 #include "session/remote/emulations.h"
-#include "session/session.h"
 #include "session/terminal_loop.h"
 #include "support/fake_line.h"
 #include "support/fake_printer.h"
@@ -116,7 +116,7 @@ inline int fuzzReceivePath(const std::uint8_t* data, std::size_t size, Emulation
   };
   w.waiter.nextPiece();
   try {
-    runTerminalLoop(session, Next::receive());
+    TerminalLoop(session).run(Next::receive());
   } catch (const Exhausted&) {
   }
   if (emulation != Emulation::Pc) checkScreen(screen);

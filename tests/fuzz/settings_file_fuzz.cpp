@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "session/settings_file.h"
+#include "session/core/settings_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   zl::SessionSettings read;

@@ -65,7 +65,7 @@ TEST_F(TempAltKeys, TheLineIsServedWhileAStringIsTyped) {
   // A burst that takes a while: a remote tone of a second, then text. A key
   // typed meanwhile belongs to the string, not to the line.
   rig.receive("\x85\r440\r18\r\x9f\r" + std::string("hello"));
-  rig.waiter.at(rig.clock.monotonic() + seconds(0.5), [&] { rig.keys.push("C"); });
+  rig.waiter.at(rig.clock.monotonic() + seconds(0.5), [&] { rig.keys.push('C'); });
   rig.run();
   EXPECT_EQ(rig.row(6), "hello");
   EXPECT_EQ(rig.row(25), "►►►►► Alt- 5 ╞ABC    ╡");

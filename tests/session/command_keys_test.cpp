@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "console/cp437.h"
-#include "session/command_services.h"
+#include "session/core/command_services.h"
 #include "support/rig.h"
 
 namespace zl::test {

@@ -11,9 +11,9 @@
 #include <functional>
 #include <regex>
 
-#include "session/error_act.h"
-#include "session/error_handler.h"
-#include "session/settings_file.h"
+#include "session/core/error_act.h"
+#include "session/core/error_handler.h"
+#include "session/core/settings_file.h"
 #include "support/rig.h"
 #include "transfer/xmodem_frame.h"
 
@@ -367,9 +367,9 @@ TEST_F(ErrorCases, CantReadOrWriteGoesBackToStartUp) {
 
   // Before the function key step: start-up from the settings file, with no
   // clearing; the defaults command's settings write: the function key step.
-  EXPECT_EQ(actNow(DiskNotReady, Location::StartupDrive, {}, "k"), Resume::StartupSettings);
+  EXPECT_EQ(actNow(DiskNotReady, Location::StartupDrive, {}, 'k'), Resume::StartupSettings);
   EXPECT_EQ(lastLine(), "Correct and hit any key to resume..");
-  EXPECT_EQ(actNow(WriteProtected, Location::SettingsWrite, {}, "k"), Resume::StartupKeys);
+  EXPECT_EQ(actNow(WriteProtected, Location::SettingsWrite, {}, 'k'), Resume::StartupKeys);
   EXPECT_EQ(rig.row(1), "");
   expectLog({{70, 300}, {71, 12}, {70, 520}});
 }

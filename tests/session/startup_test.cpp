@@ -4,8 +4,8 @@
 
 #include "console/cp437.h"
 #include "keys/function_key_file.h"
-#include "session/apply_settings.h"
-#include "session/settings_file.h"
+#include "session/core/apply_settings.h"
+#include "session/core/settings_file.h"
 #include "support/rig.h"
 
 namespace zl::test {
@@ -88,6 +88,34 @@ TEST(Startup, SettingsAreNormalisedAndWrittenBackAtTheNextWrite) {
   // The file itself is left as it was until the next write.
   EXPECT_EQ(rig.readFile("ra-comm.def"), formatSettingsFile(stored));
   EXPECT_NE(rig.row(25).find("PgUp=trans"), std::string::npos);
+}
+
+TEST(ApplySettings, LineParametersAsTheSettingsWriteThem) {
+  // The port opens with the texts as written; the numbers in force are what
+  // it opened with. Texts it refuses leave the template's in force.
+  struct Case {
+    const char* baud;
+    const char* dataBits;
+    const char* openString;
+    const char* inForce;
+    std::size_t opens;
+  } cases[] = {
+      {"2400", "7", "COM1:2400,N,7,1,CS,DS", "2400,N,7,1", 1},
+      {" 2400", "08", "COM1: 2400,N,08,1,CS,DS", "2400,N,8,1", 1},
+      {"fast", "8", "COM1:fast,N,8,1,CS,DS", "1200,N,8,1", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.baud);
+    SessionSettings stored;
+    stored.value(kBaudRate) = c.baud;
+    stored.value(kDataBits) = c.dataBits;
+    Rig rig;
+    rig.writeFile("ra-comm.def", formatSettingsFile(stored));
+    rig.start();
+    EXPECT_EQ(rig.session.state.portOpenString, c.openString);
+    EXPECT_EQ(rig.session.state.comm.text(), c.inForce);
+    EXPECT_EQ(rig.wire.opens.size(), c.opens);
+  }
 }
 
 TEST(ApplySettings, DefaultDriveGoesInFrontOfTheProgramsFiles) {
@@ -191,7 +219,10 @@ namespace {
 TEST(Startup, FunctionKeysComeFromTheKeyFile) {
   std::string file = keyHeaderRecord();
   for (int i = 1; i <= 40; ++i) {
-    std::string text = i == 1 ? "ATZ" : i == 40 ? std::string(126, 'k') : i == 21 ? "two\rlines" : "";
+    std::string text = i == 1    ? "ATZ"
+                       : i == 40 ? std::string(126, 'k')
+                       : i == 21 ? "two\rlines"
+                                 : "";
     file += keyRecord(text);
   }
   Rig rig;

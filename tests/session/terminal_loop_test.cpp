@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "console/cp437.h"
-#include "session/apply_settings.h"
+#include "session/core/apply_settings.h"
 #include "support/rig.h"
 
 namespace zl::test {
@@ -211,7 +211,7 @@ TEST_F(Loop, AKeyIsLookedAtAfterEveryReceivedCharacter) {
   // program send XOFF); when it goes out, one character has been shown.
   int shownWhenSent = -1;
   rig.wire.onWrite = [&](const std::string& bytes) {
-    if (bytes == "\x13") rig.keys.push(Key(1, 'k'));
+    if (bytes == "\x13") rig.keys.push('k');
     if (bytes == "k") shownWhenSent = countOnScreen('r');
   };
   rig.receive(std::string(4000, 'r'));

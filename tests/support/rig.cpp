@@ -90,7 +90,7 @@ void Rig::runFor(double secs) {
 }
 
 void Rig::type(std::string_view text) {
-  for (char c : cp(text)) keys.push(Key(1, c));
+  for (char c : cp(text)) keys.push(Key(c));
 }
 
 void Rig::receiveLater(double secondsLater, std::string bytes) {

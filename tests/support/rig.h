@@ -19,7 +19,7 @@
 #include "platform/dos_file_system.h"
 #include "serial/modem/built_in_modem.h"
 #include "serial/modem/socket_connector.h"
-#include "session/session.h"
+#include "session/core/session.h"
 #include "support/fake_line.h"
 #include "support/fake_printer.h"
 #include "support/fault_file_system.h"

@@ -76,7 +76,7 @@ TEST_F(Prompt, BlankRecallsTheLastSpecificationOfTheCommand) {
   EXPECT_EQ(rig.row(rig.cursorRow()), std::string(kPrompt) + "IN.TXT=X30");
   rig.typeAndRun("\b\b\b\b\r");
   EXPECT_TRUE(rig.session.state.captureActive);
-  EXPECT_EQ(rig.session.state.receiveKind, "");
+  EXPECT_EQ(rig.session.state.receiveKind, ReceiveKind::Capture);
   EXPECT_EQ(rig.session.state.lastReceiveSpec, "IN.TXT");
   rig.pressAndRun(scan::kPgDn);
   ask(scan::kPgUp, " ");
@@ -125,7 +125,7 @@ TEST_F(Prompt, XmodemReceiveWaitLimit) {
     r.press(scan::kPgDn);
     r.type(std::string("log.txt") + c.options + "\r");
     r.run();
-    EXPECT_EQ(r.session.state.receiveKind, "X");
+    EXPECT_EQ(r.session.state.receiveKind, ReceiveKind::Xmodem);
     EXPECT_EQ(r.session.state.rxTimeoutTicks, c.ticks);
     EXPECT_NE(r.findRow(c.shown), 0) << r.screenText();
     EXPECT_EQ(r.rowRaw(25).substr(1, 14), " Rcv=LOG.TXT=X");
@@ -134,7 +134,7 @@ TEST_F(Prompt, XmodemReceiveWaitLimit) {
 
 TEST_F(Prompt, BinaryAndXmodemNeedEightDataBits) {
   rig.writeFile("F.TXT", "x");
-  rig.session.state.comm.dataBits = "7";
+  rig.session.state.comm.dataBits = 7;
   // Text goes at 7 bits: "BIN" is not the binary option.
   ask(scan::kPgUp, "F.TXT=BIN\r");
   EXPECT_TRUE(shows("═══ End Of File F.TXT ═══"));
@@ -175,7 +175,7 @@ TEST_F(Prompt, PacingSuffixIsOfferedOnce) {
   EXPECT_EQ(rig.sound.bells(), 2);
   // Deleting the suffix sends plain text; the offer is not made again.
   rig.typeAndRun("\b\b\b\r");
-  EXPECT_EQ(rig.session.state.transmitKind, "");
+  EXPECT_EQ(rig.session.state.transmitKind, TransmitKind::Text);
   EXPECT_TRUE(shows("═══ End Of File LETTER.TXT ═══"));
   // Accepted, it sends paced.
   ask(scan::kPgUp, "letter.txt\r\r");

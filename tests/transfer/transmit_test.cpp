@@ -39,7 +39,7 @@ class Transmit : public ::testing::Test {
   // The remote sends XOFF once it has the first record.
   void xoffAfterFirstRecord() {
     rig.wire.onWrite = [this](const std::string& bytes) {
-      if (bytes.size() == 128 && !rig.session.state.xoffReceived && !xoffSent) {
+      if (bytes.size() == 128 && !xoffSent) {
         xoffSent = true;
         rig.wire.receive("\x13");
       }
@@ -157,11 +157,18 @@ TEST_F(Transmit, PromptSplitOverTwoArrivalsOrInALongBurstIsNotFound) {
 
 TEST_F(Transmit, EscDuringAPacingWaitStops) {
   begin("l1\r\nl2\r\n" + std::string(200, '-'), "=P:");
-  rig.key("\x1b");
+  rig.key('\x1b');
   rig.run();
   EXPECT_EQ(rig.wire.takeSent(), "l1 \r");
   EXPECT_TRUE(endedWith(kStopped));
-  EXPECT_FALSE(rig.session.state.commandKeyPending);
+  // Nothing of the interruption is left over: the next paced send goes on
+  // from its first line end as soon as the prompt comes.
+  begin(std::string(126, '-') + "\r\nnext", "=P:");
+  EXPECT_EQ(rig.wire.takeSent(), std::string(126, '-') + " \r");
+  rig.receive(":");
+  rig.run();
+  EXPECT_EQ(rig.wire.takeSent(), "next");
+  EXPECT_TRUE(endedWith(kEnd));
 }
 
 TEST_F(Transmit, PgUpDuringAPacingWaitStops) {
@@ -231,9 +238,10 @@ TEST_F(Transmit, XoffHoldsTheSendUntilXon) {
 TEST_F(Transmit, AltOReleasesAnXoff) {
   xoffAfterFirstRecord();
   begin(std::string(400, 'q'));
-  EXPECT_TRUE(rig.session.state.xoffReceived);
+  EXPECT_TRUE(shows("<<XOFF>>"));
+  EXPECT_EQ(rig.wire.takeSent().size(), 128u);
   rig.pressAndRun(scan::kAltO);
-  EXPECT_FALSE(rig.session.state.xoffReceived);
+  EXPECT_EQ(rig.wire.takeSent().size(), 400u - 128);
   EXPECT_TRUE(endedWith(kEnd));
   EXPECT_FALSE(rig.session.state.soundOff);  // held, Alt-O is not the sound toggle
 }

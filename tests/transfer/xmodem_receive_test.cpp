@@ -123,7 +123,8 @@ TEST_F(XmodemReceive, HeaderWithACommonBitIsAnSohError) {
   bad[2] = '\xFF';  // SOH & 1 & 0xFF has a bit set
   EXPECT_EQ(send(bad), kNakS);
   EXPECT_TRUE(shows("**Error in SOH"));
-  EXPECT_EQ(rig.session.state.retryCount, 0);
+  // It is not one of the twelve errors in a row that cancel.
+  for (int i = 1; i <= 11; ++i) ASSERT_EQ(send(frame(5, 'x')), kNakS) << i;
   EXPECT_EQ(send(frame(1, 'a')), kAckS);
 }
 
@@ -224,7 +225,7 @@ TEST_F(XmodemReceive, EscIsTakenAtTheChecksBetweenWaits) {
   send("banner");
   // During the cycle wait nothing reads the key; the wait that follows
   // finds text waiting and returns at once, so the check after it sees Esc.
-  rig.key("\x1b");
+  rig.key('\x1b');
   rig.receive("more");
   rig.runFor(10.5);
   EXPECT_TRUE(shows("***Cancelled by Receiver"));
@@ -235,7 +236,7 @@ TEST_F(XmodemReceive, EscIsTakenAtTheChecksBetweenWaits) {
 TEST_F(XmodemReceive, KeysDuringAWaitAreLost) {
   begin();
   send(frame(1, 'a'));
-  rig.key("\x1b");
+  rig.key('\x1b');
   rig.runFor(1);  // waitForData reads and drops it
   EXPECT_EQ(send(frame(2, 'b')), kAckS);
   EXPECT_FALSE(shows("***Cancelled by Receiver"));
@@ -244,21 +245,17 @@ TEST_F(XmodemReceive, KeysDuringAWaitAreLost) {
 TEST_F(XmodemReceive, TabChangesTheWaitLimit) {
   begin();
   send(frame(1, 'a'));
-  rig.key("\t");
+  rig.key('\t');
   rig.type("30");
-  rig.runFor(0.1);
-  EXPECT_EQ(rig.session.state.rxTimeoutTicks, 555);
-  EXPECT_TRUE(rig.session.state.skipMax);
   rig.runFor(2);
   send(frame(2, 'b'));
   EXPECT_EQ(statusAt(59, 9), "Time= 30 ");
   // The first block after the change does not set the maximum.
   EXPECT_EQ(statusAt(48, 9), "Max= 0.00");
   // Out of range: the limit stays.
-  rig.key("\t");
+  rig.key('\t');
   rig.type("99");
   rig.runFor(0.1);
-  EXPECT_EQ(rig.session.state.rxTimeoutTicks, 555);
   // The new limit holds: 30 s of silence before the timeout.
   rig.runFor(29);
   EXPECT_EQ(rig.wire.takeSent(), "");

@@ -203,7 +203,7 @@ TEST_F(XmodemSend, ReceiverGoneAfterTheEndMarkerIsGivenUpAfterTwentyCycles) {
 
 TEST_F(XmodemSend, EscCancels) {
   begin(100);
-  rig.key("\x1b");
+  rig.key('\x1b');
   rig.run();
   EXPECT_TRUE(shows("═══ Cancelled by Transmitter"));
   EXPECT_TRUE(ended("═══ Transmission Of File TX.BIN Terminated ═══"));

@@ -232,14 +232,15 @@ TEST(WmodemKeys, EscAndEndCancel) {
     WmodemStep step;
   };
   const Case cases[] = {
-      {"\x1B", WmodemStep::kEscCancel},
+      {'\x1B', WmodemStep::kEscCancel},
       {extendedKey(scan::kEnd), WmodemStep::kEndCancel},
-      {"O", WmodemStep::kEndCancel},
-      {"o", WmodemStep::kGoOn},
+      {'O', WmodemStep::kEndCancel},
+      {'o', WmodemStep::kGoOn},
       {extendedKey(scan::kPgUp), WmodemStep::kGoOn},
-      {"", WmodemStep::kGoOn},
+      {Key{}, WmodemStep::kGoOn},
   };
-  for (const Case& c : cases) EXPECT_EQ(stepForKey(c.key), c.step) << c.key;
+  for (const Case& c : cases)
+    EXPECT_EQ(stepForKey(c.key), c.step) << c.key.text() << " scan " << scanOf(c.key);
 }
 
 }  // namespace

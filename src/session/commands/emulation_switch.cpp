@@ -3,9 +3,9 @@
 #include <string>
 
 #include "console/cp437.h"
-#include "session/command_services.h"
+#include "session/core/command_services.h"
+#include "session/core/session.h"
 #include "session/remote/emulations.h"
-#include "session/session.h"
 
 namespace zl {
 

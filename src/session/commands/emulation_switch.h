@@ -2,7 +2,7 @@
 // The switch key (Alt-U): the next emulation in turn, PC, ANSI-BBS, VT102
 // and PC again, told on the screen.
 
-#include "session/loop_entry.h"
+#include "session/core/loop_entry.h"
 
 namespace zl {
 

@@ -3,11 +3,11 @@
 #include <array>
 
 #include "console/cp437.h"
-#include "session/command_services.h"
-#include "session/error_handler.h"
-#include "session/seconds_clock.h"
-#include "session/session.h"
-#include "transfer/capture.h"
+#include "session/core/channels.h"
+#include "session/core/command_services.h"
+#include "session/core/error_handler.h"
+#include "session/core/seconds_clock.h"
+#include "session/core/session.h"
 
 namespace zl {
 

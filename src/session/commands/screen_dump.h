@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "session/loop_entry.h"
+#include "session/core/loop_entry.h"
 
 namespace zl {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "session/command_services.h"
-#include "session/session.h"
+#include "session/core/command_services.h"
+#include "session/core/session.h"
 
 namespace zl {
 

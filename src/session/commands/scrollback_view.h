@@ -5,7 +5,7 @@
 // Only the view moves: what arrives meanwhile goes on to the screen below.
 
 #include "console/keys.h"
-#include "session/loop_entry.h"
+#include "session/core/loop_entry.h"
 
 namespace zl {
 

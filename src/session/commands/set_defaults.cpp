@@ -4,12 +4,12 @@
 
 #include "console/control_codes.h"
 #include "console/cp437.h"
-#include "session/apply_settings.h"
-#include "session/command_services.h"
-#include "session/error_handler.h"
-#include "session/line_editor.h"
-#include "session/session.h"
-#include "session/settings_file.h"
+#include "session/core/apply_settings.h"
+#include "session/core/command_services.h"
+#include "session/core/error_handler.h"
+#include "session/core/line_editor.h"
+#include "session/core/session.h"
+#include "session/core/settings_loader.h"
 
 namespace zl {
 
@@ -17,7 +17,6 @@ namespace {
 
 constexpr int kHelpRow = 21;
 constexpr int kQuestionRow = 22;
-constexpr std::string_view kEsc = "\x1b";
 
 // Settings 1-15 in the left column from row 5, 16-29 in the right one.
 struct Place {
@@ -86,9 +85,9 @@ void readValues(Session& s, std::array<std::string, kSettingCount>& values) {
     int column =
         shown.empty() ? p.valueColumn + 3 : p.valueColumn + static_cast<int>(shown.size()) + 1;
     s.con.setCursor(p.row, column);
-    std::string input = editLine(s, maxLength(i), kEditPlain);
+    std::string input = editLine(s, maxLength(i), EditMode::Plain);
     if (typedInUpperCase(i)) input = toUpper(input);
-    if (input == kEsc) {
+    if (input == std::string(1, kEscape)) {
       s.con.writeText(kEraseLeft);
       return;
     }
@@ -102,7 +101,7 @@ Key ask(Session& s, std::string_view question) {
   clearRow(s, kQuestionRow);
   s.con.writeText(cp(question));
   Key key = s.con.waitKey();
-  if (!isExtended(key)) s.con.writeText(key);
+  if (!isExtended(key)) s.con.writeText(key.text());
   return key;
 }
 
@@ -142,7 +141,7 @@ Next setNewDefaults(Session& s) {
 
   Key ok = ask(s, "═══ New values ok (y/n)?");
   con.writeLine();
-  if (ok == "N" || ok == "n") {
+  if (toUpper(ok) == 'N') {
     clearRow(s, kQuestionRow);
     clearRow(s, kHelpRow);
     con.writeLine("(default routine cancelled)");
@@ -153,7 +152,7 @@ Next setNewDefaults(Session& s) {
     // applySettings() ends by putting the new defaults in force (open
     // string, echo, messages, strip and replace, pacing); the port takes the
     // new open string when it is next opened.
-    writeOrApply(s, permanent == "Y" || permanent == "y");
+    writeOrApply(s, toUpper(permanent) == 'Y');
     drawList(s);
     clearRow(s, kQuestionRow);
     clearRow(s, kHelpRow);

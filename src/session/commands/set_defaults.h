@@ -2,7 +2,7 @@
 // Alt-F: the 29 settings on one screen, new values typed one after the
 // other, applied for this run or also written to the settings file.
 
-#include "session/loop_entry.h"
+#include "session/core/loop_entry.h"
 
 namespace zl {
 

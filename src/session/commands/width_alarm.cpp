@@ -1,9 +1,9 @@
 #include "session/commands/width_alarm.h"
 
 #include "console/cp437.h"
-#include "session/command_services.h"
-#include "session/line_editor.h"
-#include "session/session.h"
+#include "session/core/command_services.h"
+#include "session/core/line_editor.h"
+#include "session/core/session.h"
 
 namespace zl {
 
@@ -15,7 +15,7 @@ Next widthAlarmSetting(Session& s) {
   con.writeNumber(s.state.alarmColumn);
   con.writeLine();
   con.writeText("New setting: ");
-  std::string input = editLine(s, 3, kEditPlain);
+  std::string input = editLine(s, 3, EditMode::Plain);
   // Enter alone keeps the margin; text that is no number gives 0, no alarm.
   if (!input.empty()) s.state.alarmColumn = textInt(input);
   con.writeLine();

@@ -1,7 +1,7 @@
 #pragma once
 // Alt-W: the column at which the width alarm starts, for this run only.
 
-#include "session/loop_entry.h"
+#include "session/core/loop_entry.h"
 
 namespace zl {
 

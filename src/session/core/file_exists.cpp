@@ -1,7 +1,7 @@
 #include "session/core/file_exists.h"
 
 #include "platform/platform_error.h"
-#include "session/session.h"
+#include "session/core/session.h"
 
 namespace zl {
 

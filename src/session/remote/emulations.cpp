@@ -3,8 +3,8 @@
 #include <string>
 
 #include "serial/modem/built_in_modem.h"
+#include "session/core/session.h"
 #include "session/remote/screen_effects.h"
-#include "session/session.h"
 
 namespace zl {
 

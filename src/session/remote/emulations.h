@@ -12,10 +12,10 @@
 
 #include "console/emulation.h"
 #include "console/vt_screen.h"
+#include "session/core/session.h"
 #include "session/remote/ansi_bbs_parser.h"
 #include "session/remote/remote_parser.h"
 #include "session/remote/vt102_parser.h"
-#include "session/session.h"
 
 namespace zl {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "console/number_text.h"
-#include "session/settings.h"
+#include "session/core/settings.h"
 
 namespace zl {
 

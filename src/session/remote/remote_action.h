@@ -5,8 +5,8 @@
 #include <string>
 #include <variant>
 
-#include "session/remote/control_codes.h"
 #include "session/remote/remote_args.h"
+#include "session/remote/remote_codes.h"
 
 namespace zl::remote {
 

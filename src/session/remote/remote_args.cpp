@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "session/settings.h"
+#include "session/core/settings.h"
 
 namespace zl {
 

@@ -2,8 +2,8 @@
 // Remote screen commands 128-141 carried out on the session: beep, clear,
 // colours, cursor, music, tone, width, screen mode and the drawing commands.
 
-#include "session/remote/control_codes.h"
 #include "session/remote/remote_args.h"
+#include "session/remote/remote_codes.h"
 
 namespace zl {
 

@@ -2,8 +2,8 @@
 
 #include "console/draw_macro.h"
 #include "console/graphics.h"
+#include "session/core/session.h"
 #include "session/remote/remote_command.h"
-#include "session/session.h"
 
 namespace zl {
 

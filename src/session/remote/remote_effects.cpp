@@ -2,11 +2,12 @@
 
 #include <algorithm>
 
+#include "console/control_codes.h"
 #include "platform/platform_error.h"
-#include "session/command_services.h"
-#include "session/error_handler.h"
+#include "session/core/command_services.h"
+#include "session/core/error_handler.h"
+#include "session/core/session.h"
 #include "session/remote/remote_command.h"
-#include "session/session.h"
 
 namespace zl {
 

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "console/control_codes.h"
 #include "session/remote/escape_sequence.h"
 #include "session/remote/remote_action.h"
 

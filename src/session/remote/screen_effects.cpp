@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "session/printer_echo.h"
-#include "session/session.h"
+#include "session/core/printer_echo.h"
+#include "session/core/session.h"
 
 namespace zl {
 

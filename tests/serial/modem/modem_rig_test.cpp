@@ -40,7 +40,7 @@ TEST_F(ModemRig, EveryByteValuePassesBothWays) {
   dial();
   std::string all;
   for (int c = 0; c < 256; ++c) all += static_cast<char>(c);
-  for (char c : all) rig.key(Key(1, c));
+  for (char c : all) rig.key(c);
   ASSERT_TRUE(rig.runUntil([&] { return server.received().size() >= 256; }))
       << server.received().size();
   // The Esc typed is sent too: no transfer runs.

@@ -6,7 +6,7 @@
 
 #include "console/cp437.h"
 #include "platform/dos_file_system.h"
-#include "session/settings_file.h"
+#include "session/core/settings_file.h"
 #include "support/rig.h"
 
 namespace zl::test {

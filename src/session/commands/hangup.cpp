@@ -1,0 +1,42 @@
+#include "session/commands/hangup.h"
+
+#include "console/cp437.h"
+#include "session/core/channels.h"
+#include "session/core/command_services.h"
+#include "session/core/seconds_clock.h"
+#include "session/core/session.h"
+
+namespace zl {
+
+Next hangup(Session& s) {
+  bool was450 = s.serial.rate450();
+  reopenPort(s);
+  s.serial.write("+++\r");
+  pause(s, 2);
+  reopenPort(s);
+  s.serial.write("ATH\r");
+  s.con.pauseTicks(1);
+  pause(s, 2);
+  s.con.pauseTicks(2);
+  std::string answer;
+  while (s.serial.hasInput()) answer += s.serial.read(s.serial.bytesWaiting());
+  if (answer.find("OK") != std::string::npos || answer.find('0') != std::string::npos)
+    s.con.writeLine(cp("═══ Hangup verified"));
+  s.con.writeLine(proceedBanner());
+  if (was450) {
+    s.serial.apply450();
+  }
+  return Next::top();
+}
+
+Next sustainedBreak(Session& s) {
+  int lcr = s.derived.lcrPort;
+  int saved = s.serial.in(lcr);
+  s.serial.out(lcr, saved | 0x40);
+  s.con.pauseTicks(3);
+  s.con.pauseTicks(1);
+  s.serial.out(lcr, saved);
+  return Next::top();
+}
+
+}  // namespace zl

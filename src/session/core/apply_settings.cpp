@@ -1,0 +1,120 @@
+#include "session/core/apply_settings.h"
+
+#include <optional>
+
+#include "platform/platform_error.h"
+#include "serial/line_control.h"
+#include "serial/open_text.h"
+#include "session/core/error_handler.h"
+#include "session/core/session.h"
+
+namespace zl {
+
+namespace {
+
+// "Y" stays "Y"; anything else becomes "N".
+bool yesNo(std::string& value) {
+  value = toUpper(value);
+  if (value == "Y") return true;
+  value = "N";
+  return false;
+}
+
+// A character code setting: outside 0-255 it becomes "0". Returns the code.
+int characterCode(std::string& value) {
+  int code = textInt(value);
+  if (code < 0 || code > 255) {
+    value = "0";
+    code = 0;
+  }
+  if (code == 0) value = "0";
+  return code;
+}
+
+void applyPrinter(Session& s) {
+  s.derived.printPortName = s.settings.value(kPrintPort);
+  s.derived.printInitString = s.settings.value(kPrintInit);
+  try {
+    s.io.printers.setWidth(s.derived.printPortName, textInt(s.settings.value(kPrintWidth)));
+  } catch (const PlatformError& e) {
+    resumeHere(s, e, Location::PrinterSettings);  // the step is left out
+  }
+}
+
+}  // namespace
+
+void applySettings(Session& s) {
+  SessionSettings& set = s.settings;
+  Derived& d = s.derived;
+  // The port opens with the settings' own texts; parameters it would refuse
+  // leave those in force as they were, and opening reports the failure.
+  const std::string line = set.value(kBaudRate) + "," + set.value(kParity) + "," +
+                           set.value(kDataBits) + "," + set.value(kStopBits);
+  if (std::optional<CommParams> comm = readCommParams(line)) s.state.comm = *comm;
+  d.defaultEcho = yesNo(set.value(kEcho));
+  d.defaultMessages = yesNo(set.value(kMessages));
+
+  d.defaultStripCount = 0;
+  for (int k = 0; k < 3; ++k) {
+    int code = characterCode(set.value(kStrip1 + 2 * k));
+    d.defaultStrip[k] = std::string(1, static_cast<char>(code));
+    if (code != 0) ++d.defaultStripCount;
+  }
+  for (int k = 0; k < 3; ++k) {
+    int code = characterCode(set.value(kReplace1 + 2 * k));
+    d.defaultReplace[k] = code == 0 ? std::string() : std::string(1, static_cast<char>(code));
+  }
+  const std::string& pacing = set.value(kPacing);
+  d.defaultPacing = pacing.empty() ? std::string() : "=P" + pacing;
+
+  const std::string& drive = set.value(kDefaultDrive);
+  d.defFilePath = drive + "ra-comm.def";
+  d.dirFilePath = drive + "ra-comm.dir";
+  d.keyFilePath = drive + "ra-comm.key";
+  d.errorLogPath = drive + "ZLK-ERR.DOC";
+  const std::string& dump = set.value(kScreendumpFile);
+  d.screendumpPath = dump.find(':') != std::string::npos ? dump : drive + dump;
+
+  s.state.alarmColumn = textInt(set.value(kMarginWidth));
+  d.redialDelaySeconds = textInt(set.value(kRedialDelay));
+  d.connectText = set.value(kConnectPrompt);
+
+  set.value(kLine25Help) = toUpper(set.value(kLine25Help));
+  d.line25HelpOn = set.value(kLine25Help) != "N";
+
+  s.state.fgColour = textInt(set.value(kForeground));
+  s.state.bgColour = textInt(set.value(kBackground));
+  s.state.highColour = textInt(set.value(kHighIntensity));
+
+  applyPrinter(s);
+  set.value(kConnectPrompt) = toUpper(set.value(kConnectPrompt));
+
+  d.commPortName = set.value(kCommPort);
+  int base = registerBase(d.commPortName);
+  d.lsrPort = base + kLineStatus;
+  d.lcrPort = base + kLineControl;
+  d.msrPort = base + kModemStatus;
+
+  d.commInitText = set.value(kCommInit);
+  d.defaultOpenString = openText(d.commPortName, line, d.commInitText);
+
+  d.modemInitLine = set.value(kModemInit) + "\r";
+  const std::string& subst = set.value(kCrSubst);
+  d.crSubstChar = subst.empty() ? std::string() : subst.substr(0, 1);
+
+  useDefaults(s);
+}
+
+void useDefaults(Session& s) {
+  const Derived& d = s.derived;
+  SessionState& st = s.state;
+  st.portOpenString = d.defaultOpenString;
+  st.echoOn = d.defaultEcho;
+  st.messagesOn = d.defaultMessages;
+  st.stripCount = d.defaultStripCount;
+  st.stripChars = d.defaultStrip;
+  st.replaceChars = d.defaultReplace;
+  st.pacingSpec = d.defaultPacing;
+}
+
+}  // namespace zl

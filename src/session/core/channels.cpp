@@ -1,0 +1,41 @@
+#include "session/core/channels.h"
+
+#include "session/core/error_handler.h"
+#include "session/core/session.h"
+
+namespace zl {
+
+void reopenPort(Session& s) {
+  try {
+    s.serial.close();
+    s.serial.open(s.state.portOpenString);
+  } catch (const PlatformError& e) {
+    resumeInLoop(s, e, Location::Hangup);
+  }
+}
+
+void openTransmitChannel(Session& s) {
+  s.transmitChannel = s.io.files.open(s.state.transmitFile, OpenMode::Read);
+}
+
+void restoreChannel3(Session& s) {
+  s.transmitChannel.reset();
+  if (!s.state.transmitActive) return;
+  try {
+    openTransmitChannel(s);
+  } catch (const PlatformError& e) {
+    resumeInLoop(s, e, Location::Transmit);
+  }
+}
+
+void reopenCapture(Session& s) {
+  s.capture.reset();
+  if (!s.state.captureActive) return;
+  try {
+    s.capture = s.io.files.open(s.state.captureFile, OpenMode::Append);
+  } catch (const PlatformError& e) {
+    resumeInLoop(s, e, Location::Capture);
+  }
+}
+
+}  // namespace zl

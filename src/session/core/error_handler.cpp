@@ -1,0 +1,38 @@
+#include "session/core/error_handler.h"
+
+#include "session/core/error_act.h"
+#include "session/core/session.h"
+
+namespace zl {
+
+ErrorFacts errorFacts(const Session& s) {
+  const SessionState& st = s.state;
+  ErrorFacts f;
+  f.xmodemReceive = st.captureActive && st.receiveKind == ReceiveKind::Xmodem;
+  f.xmodemSend = st.transmitActive && st.transmitKind == TransmitKind::Xmodem;
+  f.captureActive = st.captureActive;
+  f.printerOn = st.printerOn;
+  // No WMODEM exchange runs yet: wmodemExchange stays false.
+  f.crSubstBang = s.derived.crSubstChar == "!";
+  f.fileSpecIsLog = st.fileSpec == "ZLK-ERR.DOC";
+  f.dialEntry = st.inputLine;
+  f.dumpPath = s.derived.screendumpPath;
+  f.commPort = s.derived.commPortName;
+  return f;
+}
+
+Resume handleError(Session& s, const PlatformError& e, Location where) {
+  return act(s, decideError(e.code(), where, errorFacts(s)));
+}
+
+Resume resumeHere(Session& s, const PlatformError& e, Location where) {
+  Resume r = handleError(s, e, where);
+  if (!resumesAt(where).local.has(r)) throw ResumeAt{r};
+  return r;
+}
+
+void resumeInLoop(Session& s, const PlatformError& e, Location where) {
+  throw ResumeAt{handleError(s, e, where)};
+}
+
+}  // namespace zl
