@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 
+#include "console/emulation.h"
 #include "platform/clock.h"
 #include "session/core/comm_params.h"
 
@@ -90,6 +91,8 @@ struct SessionState {
   bool xoffSent = false;
   int ansiBold = 0;
   int ansiBlink = 0;
+  // The emulation in force and what its host asked of the keys and cursor.
+  TerminalModes terminal;
 
   // Keys and commands.
   int scanCode = 0;  // of the command key being run
