@@ -143,6 +143,9 @@ ErrorDecision decideError(ErrorCode code, Location where, const ErrorFacts& f) {
   log = logged(where, f);
 
   if (where == L::SettingsRead) return go({}, R::SettingsTemplate);
+  // The transfer is refused, and the other side told why; the exchange goes
+  // on. (A name from the other side must not end the program.)
+  if (where == L::WmodemOpen) return go({Beep{}}, R::Skip);
   if (where == L::PrinterSettings) return go({}, R::Skip);
   if (code == OutOfPaper)
     return go({Beep{}, Highlight{"CHECK PRINTER"}, PrinterCopyOff{}},
@@ -169,7 +172,10 @@ ErrorDecision decideError(ErrorCode code, Location where, const ErrorFacts& f) {
   if (code == DiskFull && where == L::XmodemReceive && f.xmodemReceive)
     return go({Beep{}, Line{cp("═══ DISK IS FULL")}}, R::XmodemCancel);
   if (code == DiskFull) {
-    Resume r = f.captureActive    ? R::StopReceive
+    // A full disk within the exchange is the exchange's file: it ends the
+    // exchange, not a capture that happens to be on.
+    Resume r = inWmodem(where)    ? R::WmodemEscCancel
+               : f.captureActive  ? R::StopReceive
                : f.wmodemExchange ? R::WmodemEscCancel
                                   : R::DumpEnd;
     return go({Beep{}, Line{""}, Line{cp("═══ DISK IS FULL ═══")}}, r);

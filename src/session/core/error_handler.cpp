@@ -12,7 +12,8 @@ ErrorFacts errorFacts(const Session& s) {
   f.xmodemSend = st.transmitActive && st.transmitKind == TransmitKind::Xmodem;
   f.captureActive = st.captureActive;
   f.printerOn = st.printerOn;
-  // No WMODEM exchange runs yet: wmodemExchange stays false.
+  // A failure within a WMODEM exchange arises at one of the exchange's own
+  // locations, which the decision tells apart: wmodemExchange stays false.
   f.crSubstBang = s.derived.crSubstChar == "!";
   f.fileSpecIsLog = st.fileSpec == "ZLK-ERR.DOC";
   f.dialEntry = st.inputLine;

@@ -42,6 +42,7 @@ enum class Location : int {
   DialOpen = 609,         // opening the port with a dial entry's parameters
   DialStrip = 615,        // turning a dial entry's strip codes into characters
   Wmodem = 1037,          // anywhere in a WMODEM exchange
+  WmodemOpen = 1038,      // opening the file of a WMODEM transfer
 };
 
 constexpr int locationNumber(Location l) {

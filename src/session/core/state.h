@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "console/emulation.h"
 #include "platform/clock.h"
 #include "session/core/comm_params.h"
 
@@ -97,6 +98,8 @@ struct SessionState {
   bool xoffSent = false;
   int ansiBold = 0;
   int ansiBlink = 0;
+  // The emulation in force and what its host asked of the keys and cursor.
+  TerminalModes terminal;
 
   // Keys and commands.
   int scanCode = 0;  // of the command key being run
@@ -157,6 +160,12 @@ struct SessionState {
   std::string listDrive;
   // The counters and frames of a transfer belong to the object that runs
   // it: the terminal loop's Transmitter, the XMODEM receiver and sender.
+
+  // WMODEM values that outlive an exchange: the invalid record types of the
+  // whole run (the fifth cancels), and the receiver's pause ("PAU" sent, no
+  // "OKA" since), which carries over to the next file and exchange.
+  int wmodemInvalidTypes = 0;
+  bool wmodemPaused = false;
 };
 
 }  // namespace zl

@@ -107,6 +107,9 @@ const Case kCases[] = {
     // The log: not with the C/R substitute "!", nor for the log's own name.
     {DeviceTimeout, L::TerminalLoop, {.crSubstBang = true}, kNoLog, kModemTimeout, R::LoopTop},
     {DeviceTimeout, L::TerminalLoop, {.fileSpecIsLog = true}, kNoLog, kModemTimeout, R::LoopTop},
+    // A WMODEM transfer's file that cannot be opened: the transfer is refused.
+    {BadFileName, L::WmodemOpen, {}, kLog, {Beep{}}, R::Skip},
+    {DiskFull, L::WmodemOpen, {.captureActive = true}, kLog, {Beep{}}, R::Skip},
     // Reading the settings file: the template, not logged.
     {DiskMediaError, L::SettingsRead, {}, kNoLog, {}, R::SettingsTemplate},
     // A printer setting that is refused is left out.
@@ -137,6 +140,8 @@ const Case kCases[] = {
     // Elsewhere it ends the capture, the WMODEM exchange or the screen dump.
     {DiskFull, L::Capture, {.captureActive = true}, kLog, kDiskFull, R::StopReceive},
     {DiskFull, L::Wmodem, {.wmodemExchange = true}, kLog, kDiskFull, R::WmodemEscCancel},
+    // The exchange's own file fills the disk: the exchange ends, not a capture.
+    {DiskFull, L::Wmodem, {.captureActive = true}, kLog, kDiskFull, R::WmodemEscCancel},
     {DiskFull, L::DumpOpen, {}, kLog, kDiskFull, R::DumpEnd},
     // The screen dump file cannot be opened.
     {FileNotFound, L::DumpOpen, {}, kLog,
