@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <fstream>
 #include <sstream>
 
@@ -71,13 +72,19 @@ void DosFileSystem::replace(std::string_view from, std::string_view to) {
   if (target.drive != source.drive)
     throw PlatformError(ErrorCode::BadFileName, "replace on another drive: " + std::string(to));
   struct stat st {};
-  if (lstat(source.hostPath.c_str(), &st) != 0) throwErrno("replace " + source.hostPath);
+  if (stat(source.hostPath.c_str(), &st) != 0) throwErrno("replace " + source.hostPath);
   if (!S_ISREG(st.st_mode))
     throw PlatformError(ErrorCode::BadFileName, "not a file: " + source.hostPath);
-  if (stat(target.hostPath.c_str(), &st) == 0) {
-    if (!S_ISREG(st.st_mode))
-      throw PlatformError(ErrorCode::BadFileName, "not a file: " + target.hostPath);
-    if (access(target.hostPath.c_str(), W_OK) != 0) throwErrno("replace " + target.hostPath);
+  std::string into = target.hostPath;
+  if (stat(into.c_str(), &st) == 0) {
+    if (!S_ISREG(st.st_mode)) throw PlatformError(ErrorCode::BadFileName, "not a file: " + into);
+    if (access(into.c_str(), W_OK) != 0) throwErrno("replace " + into);
+    // A link stays a link: the file it names is the one replaced.
+    if (lstat(into.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+      char real[PATH_MAX];
+      if (!realpath(into.c_str(), real)) throwErrno("replace " + into);
+      into = real;
+    }
   }
   // Delayed allocation reports a full disk when the bytes are written out,
   // which must happen before the old file is gone.
@@ -90,8 +97,7 @@ void DosFileSystem::replace(std::string_view from, std::string_view to) {
     errno = err;
     throwErrno("write " + source.hostPath);
   }
-  if (::rename(source.hostPath.c_str(), target.hostPath.c_str()) != 0)
-    throwErrno("replace " + target.hostPath);
+  if (::rename(source.hostPath.c_str(), into.c_str()) != 0) throwErrno("replace " + into);
 }
 
 bool DosFileSystem::exists(std::string_view name) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/dos_file_system.h"
 #include "platform/record_fields.h"
@@ -55,6 +56,23 @@ TEST_F(FileReplaceTest, OnlyRegularFilesAreReplaced) {
   EXPECT_EQ(tmp.read("file"), "x");
 }
 
+TEST_F(FileReplaceTest, ALinkStaysALink) {
+  tmp.mkdir("dotfiles");
+  tmp.write("dotfiles/settings", "old");
+  ASSERT_EQ(symlink(tmp.at("dotfiles/settings").c_str(), tmp.at("ra-comm.def").c_str()), 0);
+  writeWholeFile(fs, "ra-comm.def", "new");
+  struct stat st {};
+  ASSERT_EQ(lstat(tmp.at("ra-comm.def").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(tmp.read("dotfiles/settings"), "new");
+  // Kept aside, the link moves and its file stays as it was.
+  EXPECT_EQ(keepAside(fs, "ra-comm.def"), "ra-comm.def.bad");
+  ASSERT_EQ(lstat(tmp.at("ra-comm.def.bad").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(tmp.read("ra-comm.def.bad"), "new");
+  EXPECT_FALSE(tmp.exists("ra-comm.def"));
+}
+
 TEST_F(FileReplaceTest, AFramedFileIsMadeNewWhenItIsNotOne) {
   const std::string framed = std::string(frameMarker) + std::string(6, ' ') + "record 2..";
   struct Case {
@@ -78,7 +96,9 @@ TEST_F(FileReplaceTest, AFramedFileIsMadeNewWhenItIsNotOne) {
     EXPECT_EQ(f.keptAs, c.keptAs);
     f.file->seek(0);
     EXPECT_EQ(f.file->read(100), c.after);
-    if (*c.keptAs) EXPECT_EQ(dir.read(c.keptAs), c.before);
+    if (*c.keptAs) {
+      EXPECT_EQ(dir.read(c.keptAs), c.before);
+    }
   }
 }
 
