@@ -65,6 +65,7 @@ void SerialPort::close() {
   device_.reset();
   discard();
   taken_ = 0;
+  sincePoll_ = 0;
   lastCarrier_.reset();
   failure_.reset();
 }
@@ -87,13 +88,16 @@ void SerialPort::discard() {
 
 // A buffer still well filled is topped up later (pump): a long burst then
 // costs one device read per few thousand bytes, not one per byte taken.
-void SerialPort::refillBuffer() {
+void SerialPort::refillBuffer(Refill refill) {
   if (!device_) return;
   const std::size_t limit = fillLimit();
   while (count_ < limit) {
     std::size_t tail = (head_ + count_) % kBufferSize;
     std::size_t room = std::min(limit - count_, kBufferSize - tail);
+    if (refill == Refill::WhenLow) room = std::min(room, kPerPoll - std::min(kPerPoll, sincePoll_));
+    if (room == 0) return;
     LineRead got = device_->readSome(buffer_.data() + tail, room);
+    sincePoll_ += got.count;
     if (got.count > 0) addStretch(got.count, got.carrier);
     if (got.count < room && !got.more) return;
   }
@@ -159,7 +163,12 @@ std::string SerialPort::read(std::size_t n) {
 }
 
 void SerialPort::drain() {
-  while (bytesWaiting() > 0) discard();
+  reportFailure();
+  pump(Refill::Always);
+  while (count_ > 0) {
+    discard();
+    pump(Refill::Always);
+  }
 }
 
 void SerialPort::write(std::string_view bytes) {
@@ -213,6 +222,7 @@ void SerialPort::afterPoll(const PollSet& set) {
   if (!device_ || failure_) return;
   try {
     device_->afterPoll(set);
+    sincePoll_ = 0;
     pump(Refill::Always);
   } catch (const PlatformError& e) {
     failure_ = e;
@@ -224,7 +234,10 @@ unsigned SerialPort::readyInput() const {
   if (failure_) return kLineInput | kLineRoom;
   if (!device_) return 0;
   unsigned ready = device_->readyInput() & (kLineInput | kLineRoom);
-  return count_ > 0 ? ready | kLineInput : ready;
+  if (count_ > 0) return ready | kLineInput;
+  // What the device holds counts only while the buffer may take it before
+  // the next poll: a wait must not end on bytes that no read would fetch.
+  return sincePoll_ < kPerPoll ? ready : ready & ~unsigned{kLineInput};
 }
 
 }  // namespace zl

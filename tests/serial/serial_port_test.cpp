@@ -44,6 +44,7 @@ class SerialPortTest : public ::testing::Test {
 TEST_F(SerialPortTest, TakesNoMoreFromTheDeviceThanFits) {
   for (bool holdsBack : {false, true}) {
     SCOPED_TRACE(holdsBack ? "holds the far end back" : "a plain line");
+    port.open("COM1:1200,N,8,1");
     line.holdsBackFarEnd = holdsBack;
     line.receive(pattern(5000));
     std::size_t fill = SerialPort::kBufferSize - (holdsBack ? SerialPort::kXoffHeadroom : 0);
@@ -51,6 +52,31 @@ TEST_F(SerialPortTest, TakesNoMoreFromTheDeviceThanFits) {
     EXPECT_EQ(port.freeSpace(), SerialPort::kBufferSize - fill);
     EXPECT_EQ(line.incoming.size(), 5000 - fill);  // still with the device
     EXPECT_EQ(port.read(5000), pattern(5000));
+  }
+}
+
+// A device that could hand over bytes without end: between two polls the
+// port takes one buffer's worth, then tells the waiter that nothing waits,
+// so that the program passes through the poll (keys, screen, clock) once
+// per buffer. No byte is lost or held back.
+TEST_F(SerialPortTest, AFloodPassesThroughThePollOncePerBuffer) {
+  for (bool holdsBack : {false, true}) {
+    SCOPED_TRACE(holdsBack ? "holds the far end back" : "a plain line");
+    port.open("COM1:1200,N,8,1");
+    line.holdsBackFarEnd = holdsBack;
+    const std::size_t total = 3 * SerialPort::kBufferSize;
+    line.receive(pattern(total));
+    const int waits = waiter.waits;
+    std::string got;
+    while (got.size() < total) {
+      if (got.size() % SerialPort::kBufferSize == 0 && !got.empty()) {
+        EXPECT_EQ(port.bytesWaiting(), 0u);
+        EXPECT_EQ(port.readyInput() & kLineInput, 0u);
+      }
+      got += port.read(1);
+    }
+    EXPECT_EQ(got, pattern(total));
+    EXPECT_EQ(waiter.waits - waits, 2);
   }
 }
 
