@@ -106,6 +106,7 @@ void LinuxEventLoop::pollOnce(std::optional<Duration> deadline) {
     return *wake - clock_.monotonic();
   };
   auto serve = [&] {
+    clock_.notePoll();
     if (set.revents(signalIndex) & POLLIN) readSignals();
     for (EventSource* s : polled)
       if (std::find(sources_.begin(), sources_.end(), s) != sources_.end()) s->afterPoll(set);

@@ -192,6 +192,29 @@ TEST_F(EventLoopTest, SourceRemovedDuringAPollIsNotCalled) {
   EXPECT_EQ(other.polls, 0);
 }
 
+// The clock's cheap reading (the screen's refresh rate goes by it) is
+// marked after every poll, a poll that found input at once too.
+TEST(EventLoop, EveryPollMarksTheTimeOnTheClock) {
+  struct MarkedClock final : Clock {
+    Duration monotonic() const override { return {}; }
+    void notePoll() const override { ++marks; }
+    TimeOfDay timeOfDay() const override { return {}; }
+    CalendarDate date() const override { return {}; }
+    mutable int marks = 0;
+  } clock;
+  LinuxEventLoop loop(clock);
+  PipeSource line{kLineInput};
+  loop.addSource(line);
+  loop.setBeforeBlocking([&] { line.send(); });
+  loop.waitInput(std::nullopt, kLineInput);  // blocks: after the hook
+  line.ready = 0;
+  line.send();
+  loop.waitInput(std::nullopt, kLineInput);  // ready at once
+  loop.waitInput(Duration::zero(), kKeyInput);
+  EXPECT_EQ(line.polls, 3);
+  EXPECT_EQ(clock.marks, 3);
+}
+
 TEST(EventLoop, DestructorRestoresTheSignalMaskAndTakesPendingSignals) {
   test::VirtualClock clock;
   auto blocked = [] {
