@@ -92,10 +92,17 @@ void SerialPort::refillBuffer(Refill refill) {
   if (!device_) return;
   const std::size_t limit = fillLimit();
   while (count_ < limit) {
+    if (refill == Refill::WhenLow && sincePoll_ >= kPerPoll) {
+      // A wait for nothing with no time: one poll, which serves every source
+      // and (afterPoll) refills the buffer. Counted from here, so that a port
+      // the waiter does not serve meanwhile polls no more often.
+      sincePoll_ = 0;
+      waiter_.waitInput(Duration::zero(), 0);
+      return;
+    }
     std::size_t tail = (head_ + count_) % kBufferSize;
     std::size_t room = std::min(limit - count_, kBufferSize - tail);
-    if (refill == Refill::WhenLow) room = std::min(room, kPerPoll - std::min(kPerPoll, sincePoll_));
-    if (room == 0) return;
+    if (refill == Refill::WhenLow) room = std::min(room, kPerPoll - sincePoll_);
     LineRead got = device_->readSome(buffer_.data() + tail, room);
     sincePoll_ += got.count;
     if (got.count > 0) addStretch(got.count, got.carrier);
@@ -163,12 +170,7 @@ std::string SerialPort::read(std::size_t n) {
 }
 
 void SerialPort::drain() {
-  reportFailure();
-  pump(Refill::Always);
-  while (count_ > 0) {
-    discard();
-    pump(Refill::Always);
-  }
+  while (bytesWaiting() > 0) discard();
 }
 
 void SerialPort::write(std::string_view bytes) {
@@ -234,10 +236,7 @@ unsigned SerialPort::readyInput() const {
   if (failure_) return kLineInput | kLineRoom;
   if (!device_) return 0;
   unsigned ready = device_->readyInput() & (kLineInput | kLineRoom);
-  if (count_ > 0) return ready | kLineInput;
-  // What the device holds counts only while the buffer may take it before
-  // the next poll: a wait must not end on bytes that no read would fetch.
-  return sincePoll_ < kPerPoll ? ready : ready & ~unsigned{kLineInput};
+  return count_ > 0 ? ready | kLineInput : ready;
 }
 
 }  // namespace zl

@@ -92,20 +92,21 @@ class SerialPort : public EventSource {
 
  private:
   // Moves what the device has received into the buffer, never more than
-  // fits: WhenLow tops up a buffer that runs low, within kPerPoll; Always
-  // fills it (after a poll, and to drain the line).
+  // fits: WhenLow tops up a buffer that runs low, Always fills it (after a
+  // poll).
   enum class Refill { WhenLow, Always };
   // Below this many bytes the buffer is topped up from the device.
   static constexpr std::size_t kRefillMark = 1024;
-  // Bytes taken from the device between two polls at most: a device that
-  // could hand over a flood without end still lets the program through the
-  // poll once per buffer, where keys, the screen and the clock are served.
+  // Bytes taken from the device between two polls at most. A device that
+  // hands over a flood without end (a pty fed by a faster program) would let
+  // the receive path top up its buffer for ever without a wait: the top-up
+  // then polls instead, once per buffer, so that keys, the screen and the
+  // clock's reading are served.
   static constexpr std::size_t kPerPoll = kBufferSize;
   // The receive path asks at every character: only refilling is out of line
   // (kept so, or the check would no longer be inlined into its callers).
   void pump(Refill refill = Refill::WhenLow) {
-    if (refill == Refill::Always || (count_ < kRefillMark && sincePoll_ < kPerPoll))
-      refillBuffer(refill);
+    if (refill == Refill::Always || count_ < kRefillMark) refillBuffer(refill);
   }
   [[gnu::noinline]] void refillBuffer(Refill refill);
   // How full the device may make the buffer.

@@ -44,7 +44,6 @@ class SerialPortTest : public ::testing::Test {
 TEST_F(SerialPortTest, TakesNoMoreFromTheDeviceThanFits) {
   for (bool holdsBack : {false, true}) {
     SCOPED_TRACE(holdsBack ? "holds the far end back" : "a plain line");
-    port.open("COM1:1200,N,8,1");
     line.holdsBackFarEnd = holdsBack;
     line.receive(pattern(5000));
     std::size_t fill = SerialPort::kBufferSize - (holdsBack ? SerialPort::kXoffHeadroom : 0);
@@ -55,28 +54,25 @@ TEST_F(SerialPortTest, TakesNoMoreFromTheDeviceThanFits) {
   }
 }
 
-// A device that could hand over bytes without end: between two polls the
-// port takes one buffer's worth, then tells the waiter that nothing waits,
-// so that the program passes through the poll (keys, screen, clock) once
-// per buffer. No byte is lost or held back.
+// A device that hands over bytes without end: the port tops its buffer up
+// and passes through the poll (keys, screen, clock) once per buffer taken,
+// with no byte lost or held back and the buffer never run dry for it.
 TEST_F(SerialPortTest, AFloodPassesThroughThePollOncePerBuffer) {
   for (bool holdsBack : {false, true}) {
     SCOPED_TRACE(holdsBack ? "holds the far end back" : "a plain line");
-    port.open("COM1:1200,N,8,1");
     line.holdsBackFarEnd = holdsBack;
-    const std::size_t total = 3 * SerialPort::kBufferSize;
+    const std::size_t buffers = 8, total = buffers * SerialPort::kBufferSize;
     line.receive(pattern(total));
     const int waits = waiter.waits;
     std::string got;
+    int dry = 0;  // times nothing was buffered while the device held bytes
     while (got.size() < total) {
-      if (got.size() % SerialPort::kBufferSize == 0 && !got.empty()) {
-        EXPECT_EQ(port.bytesWaiting(), 0u);
-        EXPECT_EQ(port.readyInput() & kLineInput, 0u);
-      }
+      if (!line.incoming.empty() && port.bytesWaiting() == 0) ++dry;
       got += port.read(1);
     }
     EXPECT_EQ(got, pattern(total));
-    EXPECT_EQ(waiter.waits - waits, 2);
+    EXPECT_EQ(dry, 0);
+    EXPECT_GE(waiter.waits - waits, static_cast<int>(buffers) - 1);
   }
 }
 
