@@ -123,9 +123,14 @@ Outcome run() {
   SocketConnector network;
   BuiltInModem modem(clock, network, startDir);
   PortOpener lines([&](const OpenSpec& spec) { return openBuiltInModem(modem, spec); });
-  Platform platform{clock, loop, console, files, printers, lines, [&](const std::string& port) {
-                      return describePort(modem, port);
-                    }};
+  Platform platform{clock,
+                    loop,
+                    console,
+                    files,
+                    printers,
+                    lines,
+                    [&](const std::string& port) { return describePort(modem, port); },
+                    &modem};
   Session session(platform);
   TerminateGuard lastGuard(
       [&](ErrorCode code) { writeErrorLog(session, code, Location::TerminalLoop); });

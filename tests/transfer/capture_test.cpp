@@ -1,31 +1,13 @@
 // Receive to file: the capture inside the terminal loop.
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include "console/cp437.h"
-#include "platform/dos_file_system.h"
+#include "support/file_size_limit.h"
 #include "support/rig.h"
 
 namespace zl::test {
 namespace {
-
-// While it lives no file may grow past `bytes`: a disk that is full there.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    ignoreFileSizeSignal();  // as the program does: the write fails instead
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    rlimit limit{bytes, saved_.rlim_max};
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &saved_); }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
- private:
-  rlimit saved_{};
-};
 
 class Capture : public ::testing::Test {
  protected:
