@@ -53,6 +53,7 @@ TEST_F(FaultFileSystemTest, WriteLimitKeepsTheBytesBeforeIt) {
     EXPECT_EQ(e.code(), ErrorCode::DiskFull);
   }
   EXPECT_THROW(f->write("h"), PlatformError);
+  f->flush();  // appends reach the disk at the flush
   EXPECT_EQ(tmp.read("capture.txt"), "abcde");
   fs.open("OTHER.TXT", OpenMode::Write)->write("no limit here");
   EXPECT_EQ(tmp.read("OTHER.TXT"), "no limit here");
