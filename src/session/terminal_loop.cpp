@@ -3,6 +3,8 @@
 #include "console/control_codes.h"
 #include "console/cp437.h"
 #include "keys/temp_alt_keys.h"
+#include "serial/open_string.h"
+#include "serial/returning_line.h"
 #include "session/command_dispatch.h"
 #include "session/commands/comm_menu.h"
 #include "session/core/error_handler.h"
@@ -134,6 +136,10 @@ Next TerminalLoop::step(RemoteParser& remote, const Next& next) {
 
 Next TerminalLoop::loopTop() {
   Session& s = s_;
+  bool gone = s.serial.deviceGone();
+  if (lineWasGone_ && !gone)
+    s.con.writeLine(cp("═══ The serial device ") + portDevice(s.derived.commPortName) + " is back");
+  lineWasGone_ = gone;
   if (s.state.transmitActive) {
     // An XMODEM send runs its own loop: finding it here means a failure
     // sent it back, and it is cancelled.
@@ -147,7 +153,11 @@ Next TerminalLoop::loopTop() {
   Key key = s.con.readKey();
   if (!key.empty()) return Next::handleKey(key);
   if (s.serial.hasInput()) return Next::receive();
-  s.io.waiter.waitInput(std::nullopt, kAnyInput);
+  // While the device is gone the loop looks in as often as the line looks
+  // for the device, so that its return is told when it comes.
+  std::optional<Duration> look;
+  if (gone) look = ReturningLineOpener::kLookEvery;
+  s.io.waiter.waitInput(look, kAnyInput);
   return Next::top();
 }
 

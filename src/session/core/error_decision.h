@@ -21,6 +21,7 @@ struct ErrorFacts {
   bool wmodemExchange = false;  // a WMODEM exchange is in progress
   bool crSubstBang = false;     // the C/R substitute is "!": nothing is logged
   bool fileSpecIsLog = false;   // the file named is the log itself: nothing is logged
+  bool lineGone = false;        // the serial device has gone away and is waited for
   // Names the messages show.
   std::string dialEntry{};  // the dial entry's number as typed
   std::string dumpPath{};   // the screen dump file

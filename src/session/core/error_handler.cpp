@@ -18,6 +18,7 @@ ErrorFacts errorFacts(const Session& s) {
   f.dialEntry = st.inputLine;
   f.dumpPath = s.derived.screendumpPath;
   f.commPort = s.derived.commPortName;
+  f.lineGone = s.serial.deviceGone();
   return f;
 }
 

@@ -87,6 +87,8 @@ const std::vector<ErrorEffect> kCantReadWrite = {
     Beep{}, Line{"═══ Can't read/write file in the default drive."},
     Line{"Correct and hit any key to resume.."}, WaitKey{}};
 const std::vector<ErrorEffect> kClear = {ClearScreen{}};
+const std::vector<ErrorEffect> kLineGone = {
+    Beep{}, Line{""}, Line{"═══ The serial device COM1 is gone; waiting for it ..."}};
 
 // clang-format off
 const Case kCases[] = {
@@ -102,6 +104,12 @@ const Case kCases[] = {
     {DeviceIoError, L::XmodemSend, {.xmodemSend = true}, kNoLog, {Pause{8}}, R::XmodemStartWait},
     {DeviceIoError, L::XmodemReceive, {}, kNoLog, {Pause{8}}, R::LoopTop},
     {DeviceIoError, L::TerminalLoop, {.xmodemReceive = true}, kNoLog, {Pause{8}}, R::LoopTop},
+    // A device that has gone: said once (the port reports its loss once) and
+    // logged, then the same resumes.
+    {DeviceIoError, L::TerminalLoop, {.lineGone = true}, kLog, kLineGone, R::LoopTop},
+    {DeviceIoError, L::XmodemReceive, {.xmodemReceive = true, .lineGone = true}, kLog, kLineGone,
+     R::XmodemStartWait},
+    {DeviceIoError, L::Wmodem, {.lineGone = true}, kLog, kLineGone, R::WmodemReader},
     // The log: not with the C/R substitute "!", nor for the log's own name.
     {DeviceTimeout, L::TerminalLoop, {.crSubstBang = true}, kNoLog, kModemTimeout, R::LoopTop},
     {DeviceTimeout, L::TerminalLoop, {.fileSpecIsLog = true}, kNoLog, kModemTimeout, R::LoopTop},
@@ -221,9 +229,10 @@ ErrorFacts factsFrom(unsigned bits) {
   f.wmodemExchange = bits & 16;
   f.crSubstBang = bits & 32;
   f.fileSpecIsLog = bits & 64;
+  f.lineGone = bits & 128;
   return f;
 }
-constexpr unsigned kFactCombinations = 128;
+constexpr unsigned kFactCombinations = 256;
 
 // Every code with every combination of facts gives, at each location, only
 // the resumes that the location states, and each of them.
