@@ -61,7 +61,8 @@ unsigned FakeLine::readyInput() const {
 std::unique_ptr<LineDevice> FakeLineOpener::open(const OpenSpec& spec) {
   ++wire_.openAttempts;
   if (!wire_.present || wire_.unplugged)
-    throw PlatformError(ErrorCode::DeviceUnavailable, spec.port);
+    throw PlatformError(ErrorCode::DeviceUnavailable,
+                        wire_.refusal.empty() ? spec.port : wire_.refusal);
   wire_.opens.push_back(spec);
   wire_.open = true;
   wire_.dtr = true;

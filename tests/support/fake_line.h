@@ -21,6 +21,7 @@ struct FakeWire {
   int lineQueries = 0;                // modemLines() calls
   std::vector<LineConfig> configs;    // every configure, in order
   bool present = true;                // false: opening throws 68
+  std::string refusal;                // the text of that 68; the port's name when empty
   // The device has gone away: its reads and writes fail with 57, and opening
   // it throws 68 until it is plugged in again.
   bool unplugged = false;

@@ -205,7 +205,7 @@ ErrorDecision decideError(ErrorCode code, Location where, const ErrorFacts& f) {
     return end({Beep{}, Line{""}, Line{"*** This program requires that you have a serial port."},
                 Line{""}, Line{""}, Text{"Returning to DOS ..."}, Pause{5}},
                {1, "ZEPH-LINK could not open its serial port \"" + f.commPort + "\" (" +
-                       errorCodeMessage(DeviceUnavailable) + ")."});
+                       (f.detail.empty() ? errorCodeMessage(DeviceUnavailable) : f.detail) + ")."});
   if (code == InputPastEnd && where == L::ViewLine) return go({}, R::ViewLineCount);
   if (where == L::PrinterEcho)
     return go(

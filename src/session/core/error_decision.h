@@ -26,6 +26,7 @@ struct ErrorFacts {
   std::string dialEntry{};  // the dial entry's number as typed
   std::string dumpPath{};   // the screen dump file
   std::string commPort{};   // the serial port's name
+  std::string detail{};     // what the failure itself tells (the holder of a locked device)
 };
 
 // The effects, each in the order act() performs them. Texts are CP437.

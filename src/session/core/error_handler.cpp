@@ -23,7 +23,9 @@ ErrorFacts errorFacts(const Session& s) {
 }
 
 Resume handleError(Session& s, const PlatformError& e, Location where) {
-  return act(s, decideError(e.code(), where, errorFacts(s)));
+  ErrorFacts facts = errorFacts(s);
+  facts.detail = e.detail();
+  return act(s, decideError(e.code(), where, facts));
 }
 
 Resume resumeHere(Session& s, const PlatformError& e, Location where) {

@@ -183,6 +183,12 @@ const Case kCases[] = {
      {Beep{}, Line{""}, Line{"*** This program requires that you have a serial port."}, Line{""},
       Line{""}, Text{"Returning to DOS ..."}, Pause{5}},
      ProgramEnd{1, "ZEPH-LINK could not open its serial port \"COM1:\" (Device unavailable)."}},
+    {DeviceUnavailable, L::Hangup, {.detail = "COM1 is locked by process 12 (tio)"}, kLog,
+     {Beep{}, Line{""}, Line{"*** This program requires that you have a serial port."}, Line{""},
+      Line{""}, Text{"Returning to DOS ..."}, Pause{5}},
+     ProgramEnd{1,
+                "ZEPH-LINK could not open its serial port \"COM1:\" (COM1 is locked by process 12 "
+                "(tio))."}},
     // Past the end of a viewed file: its line count.
     {InputPastEnd, L::ViewLine, {}, kLog, {}, R::ViewLineCount},
     // Any other printer copy failure: check the printer, a key, again.

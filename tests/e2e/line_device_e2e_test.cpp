@@ -1,6 +1,7 @@
-// The real binary on a line that goes away: its pseudo-terminal pair ends
-// (as when a USB adapter is unplugged) and a new one is put behind the same
-// link (as /dev/serial/by-id names an adapter plugged in again).
+// The real binary and its serial device: held by another program, and gone
+// away while it runs (its pseudo-terminal pair ends, as when a USB adapter is
+// unplugged) and back (a new pair behind the same link, as /dev/serial/by-id
+// names an adapter plugged in again).
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -16,7 +17,23 @@
 namespace zl::test {
 namespace {
 
-TEST(LineGoneE2e, ReportedTheProgramGoesOnAndTheDeviceIsOpenedAgainWithItsLock) {
+TEST(LineDeviceE2e, ALockedDeviceNamesItsHolder) {
+  if (::access(UucpLock::kDefaultDirectory, W_OK) != 0) GTEST_SKIP() << "no lock directory";
+  TempDir dir;
+  PtyPair line;
+  UucpLock held(line.slavePath(), line.slavePath(), UucpLock::kDefaultDirectory);
+  SessionSettings settings;
+  settings.value(kCommPort) = line.slavePath();
+  dir.write("ra-comm.def", formatSettingsFile(settings));
+  E2eTerminal terminal(E2eTerminal::Options{dir.path()});
+  EXPECT_EQ(terminal.waitExit(), 1);
+  // The message wraps at the terminal's edge.
+  std::string holder = " is locked by process " + std::to_string(::getpid()) + " (zl_tests)).";
+  EXPECT_NE((terminal.row(1) + terminal.row(2)).find(holder), std::string::npos)
+      << terminal.screenText();
+}
+
+TEST(LineDeviceE2e, ReportedTheProgramGoesOnAndTheDeviceIsOpenedAgainWithItsLock) {
   TempDir dir;
   const std::string link = dir.at("ttyLINK");
   auto pointLinkTo = [&](const PtyPair& pair) {

@@ -1,6 +1,5 @@
-// A serial device that goes away while the program runs (a USB adapter
-// unplugged) and comes back: reported once, the program goes on, and the
-// device is opened again when it is there.
+// The serial device as the user meets it: refused at start-up, and gone
+// away while the program runs (a USB adapter unplugged) and back.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +11,21 @@
 namespace zl::test {
 namespace {
 
+// What the device layer tells of the refusal (who holds a locked line)
+// reaches the user's screen once the program's screen is gone.
+TEST(LineRefused, TheRefusalIsToldAtTheEnd) {
+  Rig rig;
+  rig.wire.present = false;
+  rig.wire.refusal = "COM1 is locked by process 1234 (minicom)";
+  rig.start();
+  EXPECT_TRUE(rig.finished());
+  EXPECT_EQ(rig.exitMessage(),
+            "ZEPH-LINK could not open its serial port \"COM1:\" (COM1 is locked by process 1234 "
+            "(minicom)).");
+}
+
+// Gone and back: reported once, the program goes on, and the device is
+// opened again when it is there.
 constexpr const char* kGone = "═══ The serial device /dev/ttyUSB0 is gone; waiting for it ...";
 constexpr const char* kBack = "═══ The serial device /dev/ttyUSB0 is back";
 
