@@ -58,6 +58,11 @@ class Console {
   void beep();
   void tone(double hz, double tickCount);  // returns when done; 32767 Hz is a rest
   void playMusic(std::string_view text);
+  // The same handed to the sound at once, for a caller that keeps the time
+  // itself while it serves keys (the remote's sounds): how long they sound
+  // in the foreground.
+  Duration startTone(double hz, double tickCount);
+  Duration startMusic(std::string_view text);
   void pauseTicks(double tickCount);  // a silent pause
   // Silences at once the tone that sounds and all music queued (sound off).
   void stopSound() { sound_.stop(); }
@@ -70,6 +75,8 @@ class Console {
   void putGlyph(std::uint8_t code);
   void wrapIfPending();
   void clearPixels();
+  // Hands the note to the sound with its silence as a rest behind it.
+  void queueNote(const Note& n);
   std::uint8_t attr() const { return makeAttr(fg_, bg_); }
 
   ScreenModel& screen_;

@@ -13,6 +13,7 @@
 #include "session/core/session.h"
 #include "session/remote/remote_effects.h"
 #include "session/remote/remote_parser.h"
+#include "session/remote/remote_sound.h"
 #include "session/resume.h"
 #include "transfer/capture.h"
 #include "transfer/transmit.h"
@@ -152,6 +153,11 @@ Next TerminalLoop::loopTop() {
   s.con.setCursor({}, {}, true);
   Key key = s.con.readKey();
   if (!key.empty()) return Next::handleKey(key);
+  // While the remote's sound plays its next bytes wait; keys do not.
+  if (std::optional<Duration> left = remoteSoundLeft(s)) {
+    s.io.waiter.waitInput(*left, kKeyInput);
+    return Next::top();
+  }
   if (s.serial.hasInput()) return Next::receive();
   // While the device is gone the loop looks in as often as the line looks
   // for the device, so that its return is told when it comes.
@@ -164,6 +170,11 @@ Next TerminalLoop::loopTop() {
 Next TerminalLoop::handleKey(const Key& key) {
   Session& s = s_;
   SessionState& st = s.state;
+  // Esc or a command key silences the remote's sound; Esc does nothing else.
+  if ((key == kEscape || isExtended(key)) && remoteSoundLeft(s)) {
+    stopRemoteSound(s);
+    if (key == kEscape) return Next::top();
+  }
   if (isExtended(key)) return dispatchExtendedKey(s, key);
   if (key == kEscape) {
     if (st.captureActive) return stopReceive(s);
@@ -213,6 +224,8 @@ Next TerminalLoop::receiveBurst(RemoteParser& remote) {
       s.state.xoffSent = true;
       s.serial.write(std::string(1, kXoff));
     }
+    // While the remote's sound plays its next bytes wait (at the loop top).
+    if (remoteSoundLeft(s)) return endOfBurst(s);
     // Characters up to the first that is followed by a key check.
     while (s.serial.hasInput() && receiveOne(s, remote, now) == AfterChar::NextChar) {
     }

@@ -8,6 +8,7 @@
 #include "session/core/error_handler.h"
 #include "session/core/session.h"
 #include "session/remote/remote_command.h"
+#include "session/remote/remote_sound.h"
 
 namespace zl {
 
@@ -81,7 +82,7 @@ struct Effects {
     }
   }
   void operator()(const PlayMusic& a) {
-    if (!s.state.soundOff) s.con.playMusic(a.text);
+    if (!s.state.soundOff) holdForRemoteSound(s, s.con.startMusic(a.text));
   }
   // The remote asks for a line of the user's typing. Like a prompt of the
   // program's own, this step has the keyboard to itself until Enter, so it

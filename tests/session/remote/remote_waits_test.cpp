@@ -1,0 +1,75 @@
+// What the remote can make the program wait for (its tones and music, a
+// typed line) never takes the keyboard from the user.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "console/control_codes.h"
+#include "support/rig.h"
+
+namespace zl::test {
+namespace {
+
+// Remote command 133: 440 Hz for 65535 ticks, about an hour.
+const std::string kHourTone = "\x85\r440\r65535\r\x9f\r";
+// Remote command 132: seven whole notes at tempo 120, 14 seconds.
+const std::string kScale = "\x84\rT120L1CDEFGAB\r\x9f\r";
+
+class RemoteSound : public ::testing::Test {
+ protected:
+  void SetUp() override { rig.startClean(); }
+  // The sound starts and a second passes; what the remote sends after it
+  // waits for its end.
+  void play(const std::string& sound) {
+    t0 = rig.now();
+    rig.receive(sound + "after");
+    rig.runFor(1);
+    ASSERT_FALSE(rig.sound.tones().empty());
+    ASSERT_LT(rig.now() - t0, 2) << "the sound held the program";
+    ASSERT_EQ(rig.findRow("after"), 0);
+  }
+
+  Rig rig;
+  double t0 = 0;
+};
+
+// Typed keys go to the line while the sound plays; Esc or a command key
+// stops it, and the remote's next bytes are taken at once.
+TEST_F(RemoteSound, KeysAreServedAndEscOrACommandKeyStopsIt) {
+  for (const std::string& sound : {kHourTone, kScale}) {
+    for (bool esc : {true, false}) {
+      SCOPED_TRACE(std::string(sound == kScale ? "music" : "tone") + (esc ? ", Esc" : ", Alt-T"));
+      play(sound);
+      rig.typeAndRun("ab");
+      EXPECT_EQ(rig.wire.takeSent(), "ab");
+      EXPECT_TRUE(rig.sound.stops.empty());
+      if (esc)
+        rig.typeAndRun("\x1b");
+      else
+        rig.pressAndRun(scan::kAltT);
+      EXPECT_EQ(rig.sound.stops.size(), 1u);
+      EXPECT_NE(rig.findRow("after"), 0) << rig.screenText();
+      EXPECT_EQ(rig.wire.takeSent(), "");  // Esc is the stop, not a key for the line
+      if (!esc) EXPECT_NE(rig.findRow("Press Home for the command summary"), 0);
+      rig.sound.clear();
+      rig.session.con.clearScreen();
+    }
+  }
+}
+
+// Left alone, the sound keeps its time: what follows it is shown when it
+// ends.
+TEST_F(RemoteSound, WhatFollowsIsShownWhenTheSoundEnds) {
+  play(kScale);
+  rig.runFor(12);
+  EXPECT_EQ(rig.findRow("after"), 0);
+  rig.runFor(1.5);
+  EXPECT_NE(rig.findRow("after"), 0);
+  EXPECT_TRUE(rig.sound.stops.empty());
+  auto tones = rig.sound.tones();
+  EXPECT_EQ(std::count_if(tones.begin(), tones.end(), [](const auto& t) { return t.hz > 0; }), 7);
+}
+
+}  // namespace
+}  // namespace zl::test
