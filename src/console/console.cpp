@@ -179,14 +179,15 @@ Key Console::waitKey() {
   }
 }
 
-std::string Console::readLineRaw() {
+std::optional<std::string> Console::readLineRaw() {
   std::string line;
   for (;;) {
     Key k = waitKey();
     if (isExtended(k)) continue;
     unsigned char c = static_cast<unsigned char>(k.character());
-    if (c == kCarriageReturn) {
+    if (c == kCarriageReturn || c == kEscape) {
       writeText("\r");
+      if (c == kEscape) return std::nullopt;
       return line;
     }
     if (c == kBackspace) {

@@ -50,9 +50,10 @@ class Console {
   int mode() const { return static_cast<int>(screen_.graphics().mode()); }
 
   // Keyboard.
-  Key readKey();              // never waits; empty when no key
-  Key waitKey();              // waits for one key
-  std::string readLineRaw();  // a line ended by Enter, echoed, with backspace
+  Key readKey();  // never waits; empty when no key
+  Key waitKey();  // waits for one key
+  // A line ended by Enter, echoed, with backspace; nothing when Esc ends it.
+  std::optional<std::string> readLineRaw();
 
   // Sound.
   void beep();

@@ -71,5 +71,26 @@ TEST_F(RemoteSound, WhatFollowsIsShownWhenTheSoundEnds) {
   EXPECT_EQ(std::count_if(tones.begin(), tones.end(), [](const auto& t) { return t.hz > 0; }), 7);
 }
 
+// ESC [ | : the remote asks for a typed line. The status line says so; Enter
+// sends the line, Esc ends the wait with nothing sent; then keys go to the
+// line again.
+TEST(TypedLineRequest, TheStatusLineTellsAndEscEndsTheWait) {
+  for (bool esc : {false, true}) {
+    SCOPED_TRACE(esc ? "Esc" : "Enter");
+    Rig rig;
+    rig.startClean();
+    rig.receive("\x1b[|?");
+    rig.run();
+    EXPECT_NE(rig.row(25).find("The remote asks for a line"), std::string::npos) << rig.row(25);
+    rig.typeAndRun("ab");
+    EXPECT_EQ(rig.wire.takeSent(), "");
+    rig.typeAndRun(esc ? "\x1b" : "\r");
+    EXPECT_EQ(rig.wire.takeSent(), esc ? "" : "ab\r");
+    EXPECT_EQ(rig.row(25).find("asks for a line"), std::string::npos) << rig.row(25);
+    rig.typeAndRun("k");
+    EXPECT_EQ(rig.wire.takeSent(), "k");
+  }
+}
+
 }  // namespace
 }  // namespace zl::test
