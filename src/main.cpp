@@ -125,9 +125,14 @@ Outcome run() {
   BuiltInModem modem(clock, network, startDir);
   PortOpener ports([&](const OpenSpec& spec) { return openBuiltInModem(modem, spec); });
   ReturningLineOpener lines(ports, clock);
-  Platform platform{clock, loop, console, files, printers, lines, [&](const std::string& port) {
-                      return describePort(modem, port);
-                    }};
+  Platform platform{clock,
+                    loop,
+                    console,
+                    files,
+                    printers,
+                    lines,
+                    [&](const std::string& port) { return describePort(modem, port); },
+                    &modem};
   Session session(platform);
   TerminateGuard lastGuard(
       [&](ErrorCode code) { writeErrorLog(session, code, Location::TerminalLoop); });

@@ -1,8 +1,9 @@
 // zl-linesim: a simulated serial line between two terminals. It creates two
 // pseudo-terminals (or takes two existing terminal devices), prints the two
 // paths for the peers on stdout, one per line, and relays bytes between them
-// at a given rate, with latency, and with seeded drops, duplicates and
-// corruptions. Run with --help for the options.
+// at a given rate, with latency, and with seeded drops, duplicates,
+// corruptions, bit errors and a burst of lost bytes. Run with --help for the
+// options.
 
 #include <errno.h>
 #include <fcntl.h>
@@ -16,10 +17,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,8 +43,12 @@ constexpr const char* kUsage =
     "  --drop P            probability that a byte is lost\n"
     "  --dup P             probability that a byte arrives twice\n"
     "  --corrupt P         probability that a byte arrives changed\n"
-    "  --drop-ab P, --dup-ab P, --corrupt-ab P   the same for a->b only\n"
-    "  --drop-ba P, --dup-ba P, --corrupt-ba P   the same for b->a only\n"
+    "  --bit-errors P      probability that a bit arrives flipped\n"
+    "  --burst AT:N        the N bytes from byte AT of the stream are lost\n"
+    "  --drop-ab P, --dup-ab P, --corrupt-ab P, --bit-errors-ab P, --burst-ab AT:N\n"
+    "                      the same for a->b only\n"
+    "  --drop-ba P, --dup-ba P, --corrupt-ba P, --bit-errors-ba P, --burst-ba AT:N\n"
+    "                      the same for b->a only\n"
     "  --seed N            seed of the fault generator (default 1)\n"
     "  --a PATH, --b PATH  relay an existing terminal device instead of a new pty\n"
     "  --exit-on-hangup    exit when a peer closes its end (a created pty counts\n"
@@ -78,6 +86,66 @@ void makeRaw(termios& t) {
   t.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);
 }
 
+// Faults the line model does not make, applied to each direction's stream
+// as it enters the line: single bits flipped at a rate per bit, and one
+// burst of lost bytes at a place in the stream. Seeded like the model, on
+// streams of their own, so that the same seed and stream give the same
+// damage however the stream is split in time.
+struct StreamFaults {
+  double bitErrors = 0;
+  std::uint64_t burstAt = 0;
+  std::uint64_t burstLength = 0;
+};
+
+class StreamDamage {
+ public:
+  StreamDamage(const StreamFaults& faults, std::uint64_t seed, unsigned stream) : faults_(faults) {
+    std::seed_seq seq{static_cast<std::uint32_t>(seed), static_cast<std::uint32_t>(seed >> 32),
+                      stream};
+    random_.seed(seq);
+    nextFlip_ = gap();
+  }
+
+  std::string apply(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    for (char byte : bytes) {
+      const std::uint64_t at = position_++;
+      const std::uint64_t bitsEnd = position_ * 8;
+      while (nextFlip_ < bitsEnd) {
+        byte = static_cast<char>(byte ^ (1 << (nextFlip_ % 8)));
+        ++flipped_;
+        nextFlip_ += 1 + gap();
+      }
+      if (at >= faults_.burstAt && at - faults_.burstAt < faults_.burstLength) {
+        ++burstLost_;
+        continue;
+      }
+      out += byte;
+    }
+    return out;
+  }
+  std::uint64_t flipped() const { return flipped_; }
+  std::uint64_t burstLost() const { return burstLost_; }
+
+ private:
+  // Good bits before the next flipped one: geometric, drawn from 53 random
+  // bits the same way on every library.
+  std::uint64_t gap() {
+    if (faults_.bitErrors <= 0) return UINT64_MAX / 2;
+    if (faults_.bitErrors >= 1) return 0;
+    const double u = (static_cast<double>(random_() >> 11) + 1) * 0x1.0p-53;
+    return static_cast<std::uint64_t>(std::floor(std::log(u) / std::log1p(-faults_.bitErrors)));
+  }
+
+  StreamFaults faults_;
+  std::mt19937_64 random_;
+  std::uint64_t position_ = 0;
+  std::uint64_t nextFlip_ = 0;
+  std::uint64_t flipped_ = 0;
+  std::uint64_t burstLost_ = 0;
+};
+
 // Puts an existing terminal into raw mode and gives it its old settings back.
 class RawMode {
  public:
@@ -102,6 +170,8 @@ class RawMode {
 struct Options {
   LineDirectionConfig ab;
   LineDirectionConfig ba;
+  StreamFaults damageAb;
+  StreamFaults damageBa;
   std::uint64_t seed = 1;
   std::string pathA;
   std::string pathB;
@@ -127,6 +197,15 @@ long whole(const char* text) {
   return n;
 }
 
+// AT:N
+std::pair<std::uint64_t, std::uint64_t> burst(const char* text) {
+  const char* colon = std::strchr(text, ':');
+  if (!colon) usageError("bad burst");
+  const std::string at(text, colon);
+  return {static_cast<std::uint64_t>(whole(at.c_str())),
+          static_cast<std::uint64_t>(whole(colon + 1))};
+}
+
 // The fault options: each kind for both directions, or with -ab or -ba for one.
 struct FaultOption {
   std::string name;
@@ -148,7 +227,22 @@ std::vector<FaultOption> faultOptions() {
 }
 
 Options parseOptions(int argc, char** argv) {
-  enum : int { kBaud = 256, kLatency, kSeed, kPathA, kPathB, kHangup, kHelp, kFirstFault };
+  enum : int {
+    kBaud = 256,
+    kLatency,
+    kSeed,
+    kPathA,
+    kPathB,
+    kHangup,
+    kHelp,
+    kBitErrors,
+    kBitErrorsAb,
+    kBitErrorsBa,
+    kBurst,
+    kBurstAb,
+    kBurstBa,
+    kFirstFault
+  };
   const std::vector<FaultOption> faults = faultOptions();
   std::vector<option> longOptions = {
       {"baud", required_argument, nullptr, kBaud},
@@ -158,6 +252,12 @@ Options parseOptions(int argc, char** argv) {
       {"b", required_argument, nullptr, kPathB},
       {"exit-on-hangup", no_argument, nullptr, kHangup},
       {"help", no_argument, nullptr, kHelp},
+      {"bit-errors", required_argument, nullptr, kBitErrors},
+      {"bit-errors-ab", required_argument, nullptr, kBitErrorsAb},
+      {"bit-errors-ba", required_argument, nullptr, kBitErrorsBa},
+      {"burst", required_argument, nullptr, kBurst},
+      {"burst-ab", required_argument, nullptr, kBurstAb},
+      {"burst-ba", required_argument, nullptr, kBurstBa},
   };
   for (std::size_t i = 0; i < faults.size(); ++i) {
     longOptions.push_back(
@@ -190,6 +290,26 @@ Options parseOptions(int argc, char** argv) {
       case kHelp:
         std::fputs(kUsage, stdout);
         throw Exit{0};
+      case kBitErrors:
+      case kBitErrorsAb:
+      case kBitErrorsBa: {
+        const double p = probability(optarg);
+        if (opt != kBitErrorsBa) options.damageAb.bitErrors = p;
+        if (opt != kBitErrorsAb) options.damageBa.bitErrors = p;
+        break;
+      }
+      case kBurst:
+      case kBurstAb:
+      case kBurstBa: {
+        const auto [at, length] = burst(optarg);
+        for (auto [faults, applies] : {std::pair{&options.damageAb, opt != kBurstBa},
+                                       std::pair{&options.damageBa, opt != kBurstAb}}) {
+          if (!applies) continue;
+          faults->burstAt = at;
+          faults->burstLength = length;
+        }
+        break;
+      }
       default: {
         const std::size_t i = static_cast<std::size_t>(opt - kFirstFault);
         if (opt < kFirstFault || i >= faults.size()) usageError("unknown option");
@@ -258,8 +378,10 @@ class Relay {
       : exitOnHangup_(options.exitOnHangup),
         signalFd_(signalFd),
         directions_{
-            Direction{LineDirection(options.ab, options.seed, 0), a, b, options.ab, "a->b"},
-            Direction{LineDirection(options.ba, options.seed, 1), b, a, options.ba, "b->a"}} {}
+            Direction{LineDirection(options.ab, options.seed, 0),
+                      StreamDamage(options.damageAb, options.seed, 2), a, b, options.ab, "a->b"},
+            Direction{LineDirection(options.ba, options.seed, 1),
+                      StreamDamage(options.damageBa, options.seed, 3), b, a, options.ba, "b->a"}} {}
 
   void run() {
     while (!finished()) {
@@ -301,17 +423,22 @@ class Relay {
   void report() const {
     for (const Direction& d : directions_) {
       const FaultCounts& n = d.line.counts();
-      std::fprintf(
-          stderr, "zl-linesim: %s: %llu bytes, %llu dropped, %llu duplicated, %llu corrupted\n",
-          d.name, static_cast<unsigned long long>(d.bytes),
-          static_cast<unsigned long long>(n.dropped), static_cast<unsigned long long>(n.duplicated),
-          static_cast<unsigned long long>(n.corrupted));
+      std::fprintf(stderr,
+                   "zl-linesim: %s: %llu bytes, %llu dropped, %llu duplicated, %llu corrupted, "
+                   "%llu bits flipped, %llu lost in a burst\n",
+                   d.name, static_cast<unsigned long long>(d.bytes),
+                   static_cast<unsigned long long>(n.dropped),
+                   static_cast<unsigned long long>(n.duplicated),
+                   static_cast<unsigned long long>(n.corrupted),
+                   static_cast<unsigned long long>(d.damage.flipped()),
+                   static_cast<unsigned long long>(d.damage.burstLost()));
     }
   }
 
  private:
   struct Direction {
     LineDirection line;
+    StreamDamage damage;
     Side& from;
     Side& to;
     LineDirectionConfig config;
@@ -341,7 +468,8 @@ class Relay {
     std::array<char, 65536> buf;
     const ssize_t n = ::read(d.from.fd.get(), buf.data(), buf.size());
     if (n > 0) {
-      d.line.send(std::string_view(buf.data(), static_cast<std::size_t>(n)), monotonicNow());
+      d.line.send(d.damage.apply(std::string_view(buf.data(), static_cast<std::size_t>(n))),
+                  monotonicNow());
       d.bytes += static_cast<unsigned long long>(n);
       // The peer is there: from now on its close is seen as a hang-up.
       if (exitOnHangup_) d.from.heldSlave.reset();

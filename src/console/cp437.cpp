@@ -1,6 +1,8 @@
 #include "console/cp437.h"
 
+#include <algorithm>
 #include <array>
+#include <utility>
 
 namespace zl {
 
@@ -43,17 +45,34 @@ const Utf8Table& utf8Table() {
   return table;
 }
 
+// The glyphs outside ASCII with their codes, sorted by glyph, for the way
+// back from Unicode.
+struct CodeTable {
+  std::array<std::pair<char32_t, std::uint8_t>, 160> byGlyph{};
+  CodeTable() {
+    std::size_t n = 0;
+    for (int i = 128; i < 256; ++i) byGlyph[n++] = {kGlyphs[i], static_cast<std::uint8_t>(i)};
+    for (int i = 1; i < 32; ++i) byGlyph[n++] = {kGlyphs[i], static_cast<std::uint8_t>(i)};
+    byGlyph[n++] = {kGlyphs[127], 127};
+    std::stable_sort(byGlyph.begin(), byGlyph.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+  }
+};
+
 std::uint8_t codeForGlyph(char32_t c) {
-  if (c < 0x80) return static_cast<std::uint8_t>(c);
-  for (int i = 128; i < 256; ++i)
-    if (kGlyphs[i] == c) return static_cast<std::uint8_t>(i);
-  for (int i = 1; i < 32; ++i)
-    if (kGlyphs[i] == c) return static_cast<std::uint8_t>(i);
-  if (c == 0x2302) return 127;
-  return '?';
+  return cp437CodeOf(c).value_or('?');
 }
 
 }  // namespace
+
+std::optional<std::uint8_t> cp437CodeOf(char32_t c) {
+  if (c < 0x80) return static_cast<std::uint8_t>(c);
+  static const CodeTable table;
+  auto it = std::lower_bound(table.byGlyph.begin(), table.byGlyph.end(), c,
+                             [](const auto& entry, char32_t v) { return entry.first < v; });
+  if (it == table.byGlyph.end() || it->first != c) return std::nullopt;
+  return it->second;
+}
 
 std::string encodeUtf8(char32_t c) {
   std::string s;

@@ -3,6 +3,7 @@
 // the source code speak UTF-8.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,10 @@ namespace zl {
 // Unicode code point of the glyph shown for a CP437 code (1-31 and 127 as
 // their graphic characters, 0 and 255 as blanks).
 char32_t cp437Glyph(std::uint8_t code);
+
+// The CP437 code whose glyph is `c`; nothing when CP437 has none. The blank
+// is code 32, and the control glyphs (1-31, 127) count.
+std::optional<std::uint8_t> cp437CodeOf(char32_t c);
 
 // UTF-8 encoding of one Unicode code point.
 std::string encodeUtf8(char32_t c);

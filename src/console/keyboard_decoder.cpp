@@ -34,6 +34,11 @@ constexpr KeyCodes shiftedFunctionKey(int n) {
 constexpr KeyCodes padKey(std::uint8_t plain, std::uint8_t ctrl) {
   return {plain, plain, ctrl, 0};
 }
+// PgUp and PgDn: with Shift, where a terminal sends them at all, they page
+// through the scrollback.
+constexpr KeyCodes pageKey(std::uint8_t plain, std::uint8_t shift, std::uint8_t ctrl) {
+  return {plain, shift, ctrl, 0};
+}
 
 // Sequences by the form that names the key: the final letter of CSI or SS3
 // (ESC [ A, ESC O A, ESC [ 1 ; 5 A), a number with "~" (ESC [ 5 ~, ESC [ 5 ; 5 ~,
@@ -61,8 +66,8 @@ constexpr SequenceKey kSequences[] = {
     {"3~", padKey(scan::kDel, 0)},
     {"4~", padKey(scan::kEnd, scan::kCtrlEnd)},
     {"8~", padKey(scan::kEnd, scan::kCtrlEnd)},
-    {"5~", padKey(scan::kPgUp, scan::kCtrlPgUp)},
-    {"6~", padKey(scan::kPgDn, scan::kCtrlPgDn)},
+    {"5~", pageKey(scan::kPgUp, scan::kShiftPgUp, scan::kCtrlPgUp)},
+    {"6~", pageKey(scan::kPgDn, scan::kShiftPgDn, scan::kCtrlPgDn)},
     {"11~", functionKey(1)},
     {"12~", functionKey(2)},
     {"13~", functionKey(3)},

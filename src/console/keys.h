@@ -72,6 +72,9 @@ inline constexpr std::uint8_t kCtrlPrtSc = 114, kCtrlLeft = 115, kCtrlRight = 11
                               kCtrlPgDn = 118, kCtrlHome = 119;
 inline constexpr std::uint8_t kAlt1 = 120;  // Alt-1..Alt-9, Alt-0 = 120..129
 inline constexpr std::uint8_t kCtrlPgUp = 132;
+// Keys the PC keyboard gives no code of their own (it sends PgUp and PgDn
+// for them): the PgUp and PgDn codes with bit 7 set, as no BIOS key has.
+inline constexpr std::uint8_t kShiftPgUp = 0x80 | kPgUp, kShiftPgDn = 0x80 | kPgDn;
 }  // namespace scan
 
 }  // namespace zl

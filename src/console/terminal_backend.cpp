@@ -70,7 +70,9 @@ void TerminalBackend::bell() {
 }
 
 void TerminalBackend::refresh(bool force) {
-  Duration now = clock_.monotonic();
+  // Unforced refreshes come with every key check, in a flood once per
+  // received character: they go by the time of the last poll.
+  Duration now = force ? clock_.monotonic() : clock_.atLastPoll();
   if (!force && lastDraw_ && now - *lastDraw_ < kMinInterval) return;
   if (flush_ && !flush_()) return;
   if (bellWaiting_) {
@@ -110,14 +112,22 @@ void TerminalBackend::drawText() {
     drawnWidth_ = width;
     fullRedraw_ = false;
   }
+  // Looking back, every row may have moved; the cells that differ go out.
+  if (screen_.viewOffset() > 0) dirty = kAllRows;
   int left = width < ScreenModel::kMaxCols ? (ScreenModel::kMaxCols - width) / 2 : 0;
   for (int r = 1; r <= ScreenModel::kRows; ++r) {
     if (!(dirty & (1u << (r - 1)))) continue;
+    Cell* shownRow = &shown_[(r - 1) * ScreenModel::kMaxCols];
     for (int c = 1; c <= width; ++c) {
-      const Cell& cell = screen_.at(r, c);
-      Cell& shown = shown_[(r - 1) * ScreenModel::kMaxCols + (c - 1)];
-      if (cell == shown) continue;
-      putCell(r, left + c, cell);
+      const Cell& cell = screen_.shown(r, c);
+      Cell& shown = shownRow[c - 1];
+      if (isRightHalf(cell)) {  // the terminal drew it with its left half
+        shown = cell;
+        continue;
+      }
+      bool wide = c < width && isRightHalf(screen_.shown(r, c + 1));
+      if (cell == shown && (!wide || isRightHalf(shownRow[c]))) continue;
+      putCell(r, left + c, cell, wide);
       shown = cell;
     }
   }
@@ -187,14 +197,22 @@ void TerminalBackend::clearTerminal() {
   curRow_ = 0;
 }
 
-void TerminalBackend::putCell(int row, int termCol, Cell cell) {
+void TerminalBackend::putCell(int row, int termCol, Cell cell, bool wide) {
   moveTo(row, termCol);
   setPen(cell.attr);
+  if (cell.unicode != 0) {
+    // A character outside CP437, as itself. The terminal's idea of its
+    // width may differ from ours: the next cell is placed afresh.
+    out_ += encodeUtf8(cell.unicode);
+    curRow_ = 0;
+    return;
+  }
   out_ += cp437Utf8(cell.ch);
-  if (termCol >= size_.cols)
+  int last = termCol + (wide ? 1 : 0);
+  if (last >= size_.cols)
     curRow_ = 0;  // at the right margin the terminal's cursor is in doubt
   else
-    curCol_ = termCol + 1;
+    curCol_ = last + 1;
 }
 
 void TerminalBackend::moveTo(int row, int col) {
@@ -230,7 +248,7 @@ void TerminalBackend::setPen(std::uint8_t attr) {
 }
 
 void TerminalBackend::placeCursor(int left) {
-  bool visible = screen_.cursorVisible();
+  bool visible = screen_.cursorVisible() && screen_.viewOffset() == 0;
   if (visible) moveTo(screen_.cursorRow(), left + screen_.cursorCol());
   if (cursorShown_ != visible) {
     out_ += visible ? "\x1b[?25h" : "\x1b[?25l";

@@ -2,7 +2,7 @@
 // Shows the screen model in the user's terminal.
 //
 // The output is written directly in a small fixed subset of ECMA-48 and xterm
-// controls (CUP, SGR 0/1/5/30-37/40-47/90-97, ED 2, DECTCEM ?25h/l) rather than
+// controls (CUP, SGR 0/1/5/30-37/40-47/90-97, ED 2, DECTCEM ?25h/l), in UTF-8, rather than
 // through curses: the model already is a cell buffer with dirty rows, so curses
 // would only keep a second copy and add its own terminfo guesses, while this
 // subset behaves alike on xterm, tmux, the Linux console and libvterm (which
@@ -49,8 +49,9 @@ class TerminalBackend final : public Display {
                   Flusher flush = {});
 
   // Sends what changed; without `force`, nothing when the last refresh was
-  // less than 1/60 s ago. Nothing either while the last refresh has not gone:
-  // what changed meanwhile goes with the next one.
+  // less than 1/60 s before the waiter's latest poll (Clock::atLastPoll: no
+  // clock reading). Nothing either while the last refresh has not gone: what
+  // changed meanwhile goes with the next one.
   void refresh(bool force) override;
   // The terminal now has this size: the next refresh redraws everything.
   void resize(TerminalSize size);
@@ -77,7 +78,8 @@ class TerminalBackend final : public Display {
   GraphicsTarget graphicsTarget() const;
   void drawSizeMessage();
   void clearTerminal();
-  void putCell(int row, int termCol, Cell cell);
+  // `wide`: the cell and the next are one character two columns wide.
+  void putCell(int row, int termCol, Cell cell, bool wide = false);
   void moveTo(int row, int col);
   void setPen(std::uint8_t attr);
   void placeCursor(int left);

@@ -56,8 +56,9 @@ class LineDevice : public EventSource {
   // of a pseudo-terminal closed): it takes nothing more until it is opened
   // anew.
   virtual bool gone() const { return false; }
-  // EventSource: readyInput() reports kLineInput when bytes can be read and
-  // kLineRoom when write() would take more.
+  // EventSource: readyInput() reports kLineInput when readSome would bring
+  // bytes (or may: a device that cannot tell without reading) and kLineRoom
+  // when write() would take more.
 };
 
 class LineOpener {

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "console/control_codes.h"
+#include "console/key_encoding.h"
 #include "console/keys.h"
 #include "dialing/dialing_directory.h"
 #include "dialing/elapsed_time.h"
@@ -15,8 +16,10 @@
 #include "keys/temp_alt_keys.h"
 #include "session/commands/comm_menu.h"
 #include "session/commands/command_summary.h"
+#include "session/commands/emulation_switch.h"
 #include "session/commands/hangup.h"
 #include "session/commands/screen_dump.h"
+#include "session/commands/scrollback_view.h"
 #include "session/commands/set_defaults.h"
 #include "session/commands/toggles.h"
 #include "session/commands/width_alarm.h"
@@ -35,13 +38,25 @@ Next notBuiltYet(Session&) {
   return Next::top();
 }
 
-Next cursorLeft(Session&) {
+// A key's own bytes (a cursor key's sequence) straight to the line: no echo
+// and no count for the width alarm.
+Next sendKey(Session& s, std::string_view bytes) {
+  s.serial.write(bytes);
+  return s.serial.hasInput() ? Next::receive() : Next::top();
+}
+
+// The arrows and Del send the PC's codes as typed text, and in the other
+// emulations their own sequences.
+Next cursorLeft(Session& s) {
+  if (auto bytes = keySequence(s.state.terminal, scan::kLeft)) return sendKey(s, *bytes);
   return Next::typeText(std::string(1, kCursorLeft));
 }
-Next cursorRight(Session&) {
+Next cursorRight(Session& s) {
+  if (auto bytes = keySequence(s.state.terminal, scan::kRight)) return sendKey(s, *bytes);
   return Next::typeText(std::string(1, kCursorRight));
 }
-Next deleteKey(Session&) {
+Next deleteKey(Session& s) {
+  if (auto bytes = keySequence(s.state.terminal, scan::kDel)) return sendKey(s, *bytes);
   return Next::handleKey(kDelete);
 }
 
@@ -92,6 +107,13 @@ constexpr std::array<KeyCommand, 36> kCommands = {{
     {scan::kAltO, toggleSound},
     {scan::kAltT, noticeBox},
 }};
+
+// Keys of none of the three tables.
+constexpr std::array<KeyCommand, 3> kOwnCommands = {{
+    {scan::kAltU, switchEmulation},
+    {scan::kAltI, lookBack},
+    {scan::kShiftPgUp, lookBack},
+}};
 // clang-format on
 
 }  // namespace
@@ -101,10 +123,18 @@ Next dispatchExtendedKey(Session& s, const Key& key) {
   s.state.savedCol = s.con.cursorColumn();
   int code = scanOf(key);
   s.state.scanCode = code;
+  // A command's prompts show the cursor, though a VT102 host hid it (the
+  // top of the loop hides it again afterwards).
+  s.con.setCursor({}, {}, true);
   for (const KeyCommand& c : kCommands)
+    if (c.scan == code) return c.run(s);
+  for (const KeyCommand& c : kOwnCommands)
     if (c.scan == code) return c.run(s);
   const std::string* text = functionKeyString(s, code);
   if (text && !text->empty()) return Next::typeText(*text + "\r");
+  // The keys the emulation sends that no command has (the up and down
+  // arrows, End, Insert).
+  if (auto bytes = keySequence(s.state.terminal, code)) return sendKey(s, *bytes);
   return Next::top();
 }
 

@@ -2,17 +2,19 @@
 
 #include "console/control_codes.h"
 #include "console/cp437.h"
+#include "console/key_encoding.h"
 #include "keys/temp_alt_keys.h"
 #include "serial/open_string.h"
 #include "serial/returning_line.h"
 #include "session/command_dispatch.h"
 #include "session/commands/comm_menu.h"
+#include "session/commands/scrollback_view.h"
 #include "session/core/error_handler.h"
 #include "session/core/printer_echo.h"
 #include "session/core/seconds_clock.h"
 #include "session/core/session.h"
+#include "session/remote/emulations.h"
 #include "session/remote/remote_effects.h"
-#include "session/remote/remote_parser.h"
 #include "session/remote/remote_sound.h"
 #include "session/resume.h"
 #include "transfer/capture.h"
@@ -52,10 +54,13 @@ enum class AfterChar {
 
 // One received character: the bytes that belong to an ESC Y or a remote
 // command as they came; any other is dropped when it is a strip character or
-// NUL, captured, and then interpreted or shown and printed.
-AfterChar receiveOne(Session& s, RemoteParser& remote, double now) {
+// NUL, captured, and then interpreted or shown and printed. In the ANSI-BBS
+// and VT102 emulations their interpreter has every byte past the capture.
+AfterChar receiveOne(Session& s, Emulations& emulations, double now) {
   SessionState& st = s.state;
   char c = s.serial.read(1)[0];
+  emulations.prepare(s, s.serial.carrierDuringBurst());
+  RemoteParser& remote = emulations.pc();
   if (remote.wantsRaw() && remote.takeRaw(c, now, s.serial.carrierDuringBurst())) {
     carryOut(s, remote.actions());
     return AfterChar::KeyCheck;
@@ -64,6 +69,10 @@ AfterChar receiveOne(Session& s, RemoteParser& remote, double now) {
     if (st.stripChars[k].size() == 1 && st.stripChars[k][0] == c) return AfterChar::KeyCheck;
   if (c == kNul) return AfterChar::KeyCheck;
   if (st.captureActive) writeCapture(s, c);
+  if (emulations.readsBytes(s)) {
+    emulations.take(s, c);
+    return AfterChar::KeyCheck;
+  }
   if (c == kLineFeed) return AfterChar::NextChar;
   if (c == kBackspace) {
     s.con.writeText(kEraseLeft);
@@ -100,7 +109,7 @@ bool leavesLoop(Entry e) {
 }  // namespace
 
 Next TerminalLoop::run(Next next) {
-  RemoteParser remote;
+  Emulations remote(s_.con);
   while (!leavesLoop(next.entry)) {
     try {
       next = step(remote, next);
@@ -113,7 +122,7 @@ Next TerminalLoop::run(Next next) {
   return next;
 }
 
-Next TerminalLoop::step(RemoteParser& remote, const Next& next) {
+Next TerminalLoop::step(Emulations& remote, const Next& next) {
   switch (next.entry) {
     case Entry::LoopTop:
       return loopTop();
@@ -150,7 +159,8 @@ Next TerminalLoop::loopTop() {
     }
     return transmitter_.nextRecord(s);
   }
-  s.con.setCursor({}, {}, true);
+  // Visible, unless the host of a VT102 emulation hid it.
+  s.con.setCursor({}, {}, !s.state.terminal.cursorHidden);
   Key key = s.con.readKey();
   if (!key.empty()) return Next::handleKey(key);
   // While the remote's sound plays its next bytes wait; keys do not.
@@ -175,6 +185,7 @@ Next TerminalLoop::handleKey(const Key& key) {
     stopRemoteSound(s);
     if (key == kEscape) return Next::top();
   }
+  if (lookingBack(s)) return scrollbackKey(s, key);
   if (isExtended(key)) return dispatchExtendedKey(s, key);
   if (key == kEscape) {
     if (st.captureActive) return stopReceive(s);
@@ -186,7 +197,7 @@ Next TerminalLoop::handleKey(const Key& key) {
       s.con.writeText(kEraseLeft);
       if (st.printerOn) printerEcho(s, key.text());
     }
-    s.serial.write(key.text());
+    s.serial.write(backspaceBytes(st.terminal.emulation));
     return afterKey(s);
   }
   return typeText(key.text());
@@ -207,11 +218,11 @@ Next TerminalLoop::typeText(const std::string& text) {
     s.con.writeText(text);
     if (st.printerOn) printerEcho(s, text);
   }
-  s.serial.write(text);
+  s.serial.write(typedBytes(st.terminal.emulation, text));
   return afterKey(s);
 }
 
-Next TerminalLoop::receiveBurst(RemoteParser& remote) {
+Next TerminalLoop::receiveBurst(Emulations& remote) {
   Session& s = s_;
   // The seconds clock is read once, as the burst begins: a read for each
   // character would cost more than handling it, and the deadlines it serves

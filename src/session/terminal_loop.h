@@ -9,25 +9,25 @@
 namespace zl {
 
 class Session;
-class RemoteParser;
+class Emulations;
 
 class TerminalLoop {
  public:
   explicit TerminalLoop(Session& s) : s_(s) {}
 
   // Runs the loop from `start` until it reaches an entry outside the loop
-  // (exit, or start-up again), which it returns. The interpreter of the
-  // remote's bytes is the run's own: what it holds of an unfinished sequence
-  // lasts as long as the run. The transmit in progress is the loop's: it
+  // (exit, or start-up again), which it returns. The interpreters of the
+  // remote's bytes (one an emulation) are the run's own: what they hold of
+  // an unfinished sequence lasts as long as the run. The transmit in progress is the loop's: it
   // goes on after a return to start-up.
   Next run(Next start);
 
  private:
-  Next step(RemoteParser& remote, const Next& next);
+  Next step(Emulations& remote, const Next& next);
   Next loopTop();
   Next handleKey(const Key& key);
   Next typeText(const std::string& text);
-  Next receiveBurst(RemoteParser& remote);
+  Next receiveBurst(Emulations& remote);
 
   Session& s_;
   Transmitter transmitter_;

@@ -34,7 +34,11 @@ Handling handleRecord(RecordKind kind, const RecordBuffer& buffer, char directio
   }
   switch (kind) {
     case RecordKind::kFileInfo:
-      handling.step = WmodemStep::kStartTransfer;
+      if (plausible(buffer.fileInfoRecord())) {
+        handling.step = WmodemStep::kStartTransfer;
+      } else {
+        handling.notice = atRow24("Damaged File Info record.  Will ignore!");
+      }
       break;
     case RecordKind::kStatus:
       handling.showMessage = true;

@@ -41,7 +41,8 @@ WmodemStep stepFor(std::optional<ControlWord> word);
 
 // `direction` is this side's: 'S' sending, 'R' receiving, '?' between
 // transfers. A DataRecord without its closing 254 is dropped; the other
-// kinds are handled anyway. "DON" means kBlocksSent only while receiving;
+// kinds are handled anyway, except a FileInfoRecord whose fields no writer
+// puts there (see plausible()). "DON" means kBlocksSent only while receiving;
 // elsewhere it is shown and ignored.
 Handling dispatchRecord(const ReaderEvent& event, const RecordBuffer& buffer, char direction);
 

@@ -32,7 +32,15 @@ ReaderEvent RecordReader::feed(char byte, double& byteCounter, int& invalidTypeC
         state_ = State::kCollecting;
         return {};
       }
-      reset();
+      // Every record ends with the 254 that the next one begins with: a
+      // reader out of step meets "254 254" at each boundary. The second 254
+      // is held as the start of the next record, so that the reader is back
+      // in step there instead of losing every record that follows.
+      if (code == kFlagByte) {
+        accumulator_.assign(1, byte);
+      } else {
+        reset();
+      }
       byteCounter += 1;
       ++invalidTypeCount;
       return {.kind = ReaderEventKind::kInvalidType,

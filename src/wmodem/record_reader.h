@@ -14,7 +14,8 @@ namespace zl {
 enum class ReaderEventKind {
   kNone,         // the byte was taken (or dropped as noise): nothing to act on
   kEscape,       // a raw Esc before anything was counted: act as the Esc key
-  kInvalidType,  // a 254 followed by a byte that is no record type
+  kInvalidType,  // a 254 followed by a byte that is no record type (a second
+                 // 254 is then held as the start of a record)
   kRecord,       // a complete record is in the buffer
 };
 

@@ -52,6 +52,14 @@ std::size_t recordLength(RecordKind kind, int blockSize) {
   return 0;
 }
 
+bool plausible(const FileInfoRecord& record) {
+  const auto numeric = [](std::string_view field) {
+    return field.find_first_not_of("0123456789 -") == std::string_view::npos;
+  };
+  return (record.direction == 'S' || record.direction == 'R') && numeric(record.blockSize) &&
+         numeric(record.firstBlock) && numeric(record.blockCount);
+}
+
 int fieldNumber(std::string_view field) {
   return textInt(field);
 }

@@ -55,6 +55,13 @@ struct FileInfoRecord {
   bool operator==(const FileInfoRecord&) const = default;
 };
 
+// Whether the fields are what a writer puts there: a direction of "S" or
+// "R", and number fields of digits, blanks and a minus only. A record cut
+// out of the middle of a block (its 254 and type byte found in the data) or
+// damaged on the line almost never is; acting on one would start a transfer
+// with a made-up file name, direction and block size.
+bool plausible(const FileInfoRecord& record);
+
 struct StatusRecord {
   std::string controlWord;  // 3 characters
   std::string messageText;  // 80 characters

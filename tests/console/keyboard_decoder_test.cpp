@@ -86,6 +86,9 @@ const Case kCases[] = {
     {"editing keys", "\x1b[2~\x1b[3~\x1b[5~\x1b[6~", {sc(82), sc(83), sc(73), sc(81)}},
     {"Ctrl-PgUp", "\x1b[5;5~", {sc(132)}},
     {"Ctrl-PgDn", "\x1b[6;5~", {sc(118)}},
+    {"Shift-PgUp Shift-PgDn, codes of their own",
+     "\x1b[5;2~\x1b[6;2~\x1b[5$",
+     {sc(scan::kShiftPgUp), sc(scan::kShiftPgDn), sc(scan::kShiftPgUp)}},
     {"Shift-Tab", "\x1b[Z", {sc(15)}},
     // tmux / screen
     {"tmux Home End", "\x1b[1~\x1b[4~", {sc(71), sc(79)}},

@@ -268,6 +268,55 @@ TEST_P(BackendTest, GraphicsModeBlanksTheTextAndTextModeBringsItBack) {
   expectShowsModel();
 }
 
+// Characters outside CP437 go out as themselves; a wide one takes its cell
+// and the next, and whatever replaces either half is drawn whole.
+TEST_P(BackendTest, CharactersOutsideCp437ShowAsThemselvesWideOnesInTwoColumns) {
+  model.set(1, 1, Cell{'?', 0x07, U'€'});
+  model.set(1, 2, Cell{'?', 0x07, U'日'});
+  model.set(1, 3, Cell{' ', 0x07, kRightHalf});
+  model.set(1, 4, Cell{'x', 0x07});
+  model.set(1, 5, Cell{0x82, 0x07});
+  backend.refresh(true);
+  flush();
+  EXPECT_EQ(term.glyph(1, 1), U'€');
+  EXPECT_EQ(term.glyph(1, 2), U'日');
+  EXPECT_EQ(term.cell(1, 2).width, 2);
+  EXPECT_EQ(term.glyph(1, 4), U'x');
+  EXPECT_EQ(term.glyph(1, 5), U'é');
+  model.set(1, 2, Cell{'a', 0x07});
+  model.set(1, 3, Cell{'b', 0x07});
+  backend.refresh(true);
+  flush();
+  EXPECT_EQ(term.glyph(1, 2), U'a');
+  EXPECT_EQ(term.glyph(1, 3), U'b');
+  EXPECT_EQ(term.glyph(1, 4), U'x');
+  EXPECT_EQ(term.glyph(1, 1), U'€');
+}
+
+// Looking back, the rows show the scrollback and the live rows after it,
+// row 25 tells so, and the cursor is hidden; the live screen comes back whole.
+TEST_P(BackendTest, ScrollbackViewShowsOldLinesThenTheLiveScreen) {
+  for (char c : std::string("ABC")) {
+    model.set(1, 1, Cell{static_cast<std::uint8_t>(c), 0x07});
+    model.scrollText(0x07);
+  }
+  model.set(1, 1, Cell{'L', 0x07});
+  backend.refresh(true);
+  flush();
+  model.setViewOffset(2);
+  backend.refresh(true);
+  flush();
+  EXPECT_EQ(term.glyph(1, 1), U'B');
+  EXPECT_EQ(term.glyph(2, 1), U'C');
+  EXPECT_EQ(term.glyph(3, 1), U'L');
+  EXPECT_EQ(term.text(25, 12), " Scrollback:");
+  EXPECT_FALSE(term.cursorVisible);
+  model.setViewOffset(0);
+  backend.refresh(true);
+  flush();
+  expectShowsModel();
+}
+
 TEST_P(BackendTest, BellIsOneByteOfItsOwn) {
   backend.bell();
   EXPECT_EQ(out, "\a");
@@ -312,6 +361,45 @@ TEST(BackendGraphics, RepliesChooseSixelAndBoundTheImage) {
     image = image.substr(0, image.find('#'));
     EXPECT_EQ(image, step.image) << step.image;
   }
+}
+
+// A clock whose cheap reading is that of the last poll, as the system's.
+class PolledClock final : public Clock {
+ public:
+  Duration monotonic() const override { return now; }
+  Duration atLastPoll() const override { return polled; }
+  void notePoll() const override { polled = now; }
+  TimeOfDay timeOfDay() const override { return {}; }
+  CalendarDate date() const override { return {}; }
+
+  Duration now{};
+  mutable Duration polled{};
+};
+
+// Unforced refreshes come with every received character: they go by the
+// time of the last poll, so that a character costs no clock reading, and
+// still show a flood as soon as a poll marks 1/60 s. A forced one (before
+// the program blocks) sends what changed at once.
+TEST(BackendRefresh, UnforcedRefreshesGoByTheTimeOfTheLastPoll) {
+  ScreenModel model;
+  PolledClock clock;
+  int writes = 0;
+  TerminalBackend backend(model, clock, TerminalKind::Xterm, [&](std::string_view) { ++writes; });
+  backend.refresh(true);
+  model.set(1, 1, Cell{'a', 0x07});
+  clock.now += milliseconds(100);
+  backend.refresh(false);
+  EXPECT_EQ(writes, 1);  // no poll has marked the time since
+  clock.notePoll();
+  backend.refresh(false);
+  EXPECT_EQ(writes, 2);
+  model.set(1, 2, Cell{'b', 0x07});
+  clock.now += milliseconds(5);
+  clock.notePoll();
+  backend.refresh(false);
+  EXPECT_EQ(writes, 2);  // 5 ms after the last refresh
+  backend.refresh(true);
+  EXPECT_EQ(writes, 3);
 }
 
 TEST(TerminalKind, FromTerm) {

@@ -16,7 +16,9 @@
 namespace zl::test {
 namespace {
 
-constexpr const char* kAskTheTerminal = "/bin/sh -c 'echo TERM=$TERM; stty size'";
+// The host waits for a line before it ends: telnetd drops what its program
+// wrote last when the program ends before telnetd has read it.
+constexpr const char* kAskTheTerminal = "/bin/sh -c 'echo TERM=$TERM; stty size; read x'";
 
 class TelnetE2e : public ::testing::Test {
  protected:
@@ -26,12 +28,13 @@ class TelnetE2e : public ::testing::Test {
     ASSERT_TRUE(terminal->waitForText("═══ Proceed ...")) << terminal->screenText();
   }
   // Dials the host with the modem's defaults and reads what the far side says.
-  void callAndAsk(TelnetdHost& host) {
+  void callAndAsk(TelnetdHost& host, const std::string& term = "ansi") {
     terminal->send("ATDT 127.0.0.1:" + std::to_string(host.port()) + "\r");
     ASSERT_TRUE(host.serve());
+    EXPECT_TRUE(terminal->waitForText("24 80")) << terminal->screenText();
+    EXPECT_NE(terminal->findRow("TERM=" + term), 0) << terminal->screenText();
+    terminal->send("\r");
     EXPECT_TRUE(terminal->waitForText("NO CARRIER")) << terminal->screenText();
-    EXPECT_NE(terminal->findRow("TERM=ansi"), 0) << terminal->screenText();
-    EXPECT_NE(terminal->findRow("24 80"), 0) << terminal->screenText();
   }
 
   TempDir dir;
@@ -42,6 +45,17 @@ class TelnetE2e : public ::testing::Test {
 TEST_F(TelnetE2e, HostOnAnyPortLearnsTerminalTypeAndSize) {
   TelnetdHost host(kAskTheTerminal);
   callAndAsk(host);
+}
+
+// Under the VT102 emulation (Alt-U twice: ANSI-BBS, then VT102) the host is
+// told xterm.
+TEST_F(TelnetE2e, HostLearnsXtermUnderVt102) {
+  TelnetdHost host(kAskTheTerminal);
+  terminal->send("\x1bu");
+  ASSERT_TRUE(terminal->waitForText("═══ Emulation: ANSI-BBS ═══")) << terminal->screenText();
+  terminal->send("\x1bu");
+  ASSERT_TRUE(terminal->waitForText("═══ Emulation: VT102 ═══")) << terminal->screenText();
+  callAndAsk(host, "xterm");
 }
 
 TEST_F(TelnetE2e, HostOnPort23LearnsTerminalTypeAndSize) {

@@ -170,7 +170,8 @@ std::string E2eTerminal::row(int r) const {
   for (int c = 0; c < options_.cols; ++c) {
     VTermScreenCell cell{};
     vterm_screen_get_cell(screen_, VTermPos{r - 1, c}, &cell);
-    if (cell.chars[0] == 0 && cell.width == 0) continue;  // second half of a wide cell
+    // The second half of a wide character (libvterm gives -1 or nothing).
+    if (cell.chars[0] == 0xFFFFFFFF || (cell.chars[0] == 0 && cell.width == 0)) continue;
     out += cell.chars[0] ? encodeUtf8(cell.chars[0]) : std::string(" ");
   }
   while (!out.empty() && out.back() == ' ') out.pop_back();

@@ -49,7 +49,8 @@ Rig::Rig(RigLine line, std::string_view moreDrives)
                files,
                printers,
                returningLines,
-               [](const std::string& port) { return "Test line on " + port; }},
+               [](const std::string& port) { return "Test line on " + port; },
+               lines.modem()},
       session(platform) {
   waiter.addSource(keys);
 }
@@ -104,10 +105,29 @@ std::string Rig::rowRaw(int r) const {
   return out;
 }
 
+namespace {
+// A row as the user reads it: each character once (a wide one takes two
+// cells), one outside CP437 as itself; trailing blanks removed.
+std::string rowText(const ScreenModel& screen, int r, bool asShown) {
+  std::string out;
+  std::size_t kept = 0;
+  for (int c = 1; c <= ScreenModel::kMaxCols; ++c) {
+    const Cell& cell = asShown ? screen.shown(r, c) : screen.at(r, c);
+    if (isRightHalf(cell)) continue;
+    out += cell.unicode ? encodeUtf8(cell.unicode) : std::string(cp437Utf8(cell.ch));
+    if (cell.unicode || (cell.ch != ' ' && cell.ch != 0)) kept = out.size();
+  }
+  out.resize(kept);
+  return out;
+}
+}  // namespace
+
 std::string Rig::row(int r) const {
-  std::string raw = rowRaw(r);
-  while (!raw.empty() && (raw.back() == ' ' || raw.back() == '\0')) raw.pop_back();
-  return cp437ToUtf8(raw);
+  return rowText(screen, r, false);
+}
+
+std::string Rig::shownRow(int r) const {
+  return rowText(screen, r, true);
 }
 
 std::string Rig::screenText() const {

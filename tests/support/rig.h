@@ -97,9 +97,10 @@ class Rig {
   }
 
   // The screen.
-  std::string row(int r) const;     // UTF-8, trailing blanks removed
-  std::string rowRaw(int r) const;  // CP437 codes of all columns
-  std::string screenText() const;   // rows 1-25, for failure messages
+  std::string row(int r) const;       // UTF-8, trailing blanks removed
+  std::string shownRow(int r) const;  // as row(), what the user sees (the scrollback view)
+  std::string rowRaw(int r) const;    // CP437 codes of all columns
+  std::string screenText() const;     // rows 1-25, for failure messages
   int charAt(int r, int c) const { return console.charAt(r, c); }
   int fg(int r, int c) const { return console.attrAt(r, c) & 15; }
   int bg(int r, int c) const { return (console.attrAt(r, c) >> 4) & 7; }

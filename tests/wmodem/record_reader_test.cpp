@@ -106,12 +106,15 @@ TEST_F(WmodemReader, BadTypeBytesAreReportedAndTheFifthCancels) {
   // The held 254 is not counted, the bad type byte is.
   EXPECT_EQ(byteCounter, 1);
 
-  // A second 254 is no type either: a doubled flag byte costs the record,
-  // whose type byte is then only noise.
+  // A second 254 is no type either, but it may begin the next record (a
+  // reader out of step meets "254 254" at every boundary): it is held, and
+  // the record after a doubled flag byte is read.
   const std::vector<ReaderEvent> doubled = feed(kFlag + statusRecord(ControlWord::kMes, "hi"));
-  ASSERT_EQ(doubled.size(), 1u);
+  ASSERT_EQ(doubled.size(), 2u);
   EXPECT_EQ(doubled[0].kind, ReaderEventKind::kInvalidType);
   EXPECT_EQ(doubled[0].typeByte, 254);
+  EXPECT_EQ(doubled[1].kind, ReaderEventKind::kRecord);
+  EXPECT_EQ(doubled[1].record, RecordKind::kStatus);
 
   EXPECT_EQ(feedOne(kFlag + std::string(1, '\0')).step, WmodemStep::kGoOn);
   EXPECT_EQ(feedOne(kFlag + "\x04").step, WmodemStep::kGoOn);
@@ -140,7 +143,19 @@ TEST_F(WmodemReader, MissingSecondFlagByte) {
       {withByte(data, 133, 'x'), "Missing Flagbyte 2 on Data Record.  Will ignore!",
        WmodemStep::kGoOn, false},
   };
-  for (const Case& c : cases) {
+  // A "FileInfoRecord" whose fields no writer puts there (a 254 and a 1
+  // found in the data of a block, or damage) is not acted on.
+  std::string cutFromData = kFlag + "\x01" + std::string(37, '\x9c') + kFlag;
+  const Case ignored[] = {
+      {cutFromData, "Damaged File Info record.  Will ignore!", WmodemStep::kGoOn, false},
+      {withByte(withByte(fileInfoRecord(), 2, 'x'), 39, 'x'),
+       "Damaged File Info record.  Will ignore!", WmodemStep::kGoOn, false},
+      {withByte(fileInfoRecord(), 5, '\x05'), "Damaged File Info record.  Will ignore!",
+       WmodemStep::kGoOn, false},
+  };
+  std::vector<Case> all(std::begin(cases), std::end(cases));
+  all.insert(all.end(), std::begin(ignored), std::end(ignored));
+  for (const Case& c : all) {
     const Handling h = feedOne(c.record);
     ASSERT_TRUE(h.notice) << c.notice;
     EXPECT_EQ(h.notice->text, c.notice);
@@ -157,17 +172,17 @@ TEST_F(WmodemReader, ARecordCutShortTakesTheNextRecordsBytes) {
       feed(status.substr(0, 76) + data + statusRecord(ControlWord::kDon, ""));
   // The status record is completed by the first ten bytes of the block and
   // fails its flag byte check; the rest of the block is noise up to its
-  // closing 254, which the reader takes for the start of a record, so the
-  // "DON" after it is lost as well.
-  ASSERT_EQ(events.size(), 2u);
+  // closing 254, which the reader takes for the start of a record. The
+  // "DON" after it begins with 254 too: the reader is back in step there.
+  ASSERT_EQ(events.size(), 3u);
   EXPECT_EQ(events[0].record, RecordKind::kStatus);
   EXPECT_EQ(handlings[0].notice->text, "Status record Flagbyte 2 error.  Trying to execute.");
   EXPECT_EQ(handlings[0].step, WmodemStep::kGoOn);
   EXPECT_EQ(events[1].kind, ReaderEventKind::kInvalidType);
   EXPECT_EQ(events[1].typeByte, 254);
-  // The closing 254 of the "DON" is held as the start of a record.
-  EXPECT_EQ(reader.state(), RecordReader::State::kTypeByte);
-  reader.reset();
+  EXPECT_EQ(events[2].kind, ReaderEventKind::kRecord);
+  EXPECT_EQ(handlings[2].step, WmodemStep::kBlocksSent);
+  EXPECT_EQ(reader.state(), RecordReader::State::kHunting);
   // Cut short at the end, a record waits for its remaining bytes.
   feed(data.substr(0, 100));
   EXPECT_EQ(reader.state(), RecordReader::State::kCollecting);

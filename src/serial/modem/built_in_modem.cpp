@@ -43,6 +43,9 @@ std::uint8_t BuiltInModem::dataMask() const {
 }
 
 LineRead BuiltInModem::readSome(std::uint8_t* buf, std::size_t max) {
+  // The port asks at every character while its buffer is low: an empty
+  // queue answers without a clock reading.
+  if (toProgram_.size() == 0) return {0, carrier()};
   LineRead got = toProgram_.pop(buf, max, clock_.monotonic());
   if (got.count == 0) got.carrier = carrier();
   return got;
@@ -78,6 +81,7 @@ void BuiltInModem::hangUpQuietly() {
   call_.reset();
   caller_.reset();
   telnet_.reset();
+  callEmulation_.reset();
   mode_ = Mode::Idle;
   settings_.s[kRingCount] = 0;
   editor_.clear();
@@ -187,6 +191,7 @@ void BuiltInModem::runLine(const AtLine& line) {
 void BuiltInModem::dropCall() {
   call_.reset();
   telnet_.reset();
+  callEmulation_.reset();
   if (mode_ != Mode::Ringing) mode_ = Mode::Idle;
 }
 
@@ -201,13 +206,17 @@ void BuiltInModem::dial(const std::string& dialString) {
     return;
   }
   std::optional<HostPort> target;
+  callEmulation_.reset();
   if (isPhoneNumber(dialString)) {
     std::string dir = phoneBookDir_.empty() ? "" : phoneBookDir_ + "/";
-    target = PhoneBook::load(dir + std::string(kPhoneBookName)).find(dialString);
-    if (!target) {
+    std::optional<PhoneBookEntry> entry =
+        PhoneBook::load(dir + std::string(kPhoneBookName)).find(dialString);
+    if (!entry) {
       result(ResultCode::NoCarrier);
       return;
     }
+    target = entry->target;
+    callEmulation_ = entry->emulation;
   } else {
     target = parseHostPort(dialString, 23);
     if (!target || target->port == 0) {
@@ -259,7 +268,9 @@ void BuiltInModem::connected(bool telnet, Duration now) {
 }
 
 void BuiltInModem::startTelnet() {
-  telnet_.emplace(terminalType_);
+  // A number whose phone book entry names an emulation: the host learns
+  // its terminal type from the start, before the program reads CONNECT.
+  telnet_.emplace(callEmulation_ ? std::string(terminalTypeOf(*callEmulation_)) : terminalType_);
   call_->send(telnet_->start());
 }
 

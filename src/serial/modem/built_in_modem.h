@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/emulation.h"
 #include "platform/clock.h"
 #include "serial/line_device.h"
 #include "serial/modem/at_line_editor.h"
@@ -58,6 +59,9 @@ class BuiltInModem {
 
   // The terminal type a telnet host is told (TTYPE), now and on later calls.
   void setTerminalType(std::string type);
+  // The emulation the phone book names for the number of the call being
+  // dialed or up; nothing for other calls.
+  std::optional<Emulation> callEmulation() const { return callEmulation_; }
 
   const ModemSettings& settings() const { return settings_; }
   // Where the modem listens for callers now, if it does.
@@ -112,6 +116,7 @@ class BuiltInModem {
   bool dialTelnet_ = false;
   bool detectTelnet_ = false;  // the call turns to telnet when the host starts with IAC
   std::string terminalType_{TelnetCodec::kDefaultTerminalType};
+  std::optional<Emulation> callEmulation_;
   Duration dialDeadline_{};
 
   std::unique_ptr<Listener> listener_;

@@ -39,9 +39,16 @@ PhoneBook PhoneBook::parse(std::string_view text) {
     if (eq == std::string_view::npos) continue;
     std::string_view number = trimmed(line.substr(0, eq));
     std::string digits = digitsOf(number);
-    auto target = parseHostPort(trimmed(line.substr(eq + 1)), 23);
+    std::string_view rest = trimmed(line.substr(eq + 1));
+    std::size_t blank = rest.find_first_of(" \t");
+    auto target = parseHostPort(rest.substr(0, blank), 23);
     if (!isPhoneNumber(number) || digits.empty() || !target || target->port == 0) continue;
-    book.entries_.emplace_back(std::move(digits), std::move(*target));
+    PhoneBookEntry entry{std::move(*target), std::nullopt};
+    if (blank != std::string_view::npos) {
+      entry.emulation = emulationNamed(trimmed(rest.substr(blank)));
+      if (!entry.emulation) continue;
+    }
+    book.entries_.emplace_back(std::move(digits), std::move(entry));
   }
   return book;
 }
@@ -54,10 +61,10 @@ PhoneBook PhoneBook::load(const std::string& path) {
   return parse(text.str());
 }
 
-std::optional<HostPort> PhoneBook::find(std::string_view number) const {
+std::optional<PhoneBookEntry> PhoneBook::find(std::string_view number) const {
   std::string digits = digitsOf(number);
-  for (const auto& [d, target] : entries_)
-    if (d == digits) return target;
+  for (const auto& [d, entry] : entries_)
+    if (d == digits) return entry;
   return std::nullopt;
 }
 

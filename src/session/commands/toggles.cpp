@@ -2,6 +2,7 @@
 
 #include "console/control_codes.h"
 #include "console/cp437.h"
+#include "console/emulation.h"
 #include "session/core/command_services.h"
 #include "session/core/error_handler.h"
 #include "session/core/session.h"
@@ -114,8 +115,12 @@ Next graphicsScreen(Session& s) {
 Next noticeBox(Session& s) {
   constexpr int kInner = 38;
   const std::string lines[] = {
-      "", "  ZEPH-LINK " ZL_VERSION_TEXT " for Linux", "  Serial line and modem terminal",
-      "", "  Press Home for the command summary",      "",
+      "",
+      "  ZEPH-LINK " ZL_VERSION_TEXT " for Linux",
+      "  Serial line and modem terminal",
+      "  Emulation: " + std::string(emulationName(s.state.terminal.emulation)),
+      "  Press Home for the command summary",
+      "",
   };
   auto bar = [&](const char* left, const char* right) {
     std::string out = cp(left);

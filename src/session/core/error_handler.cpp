@@ -12,19 +12,28 @@ ErrorFacts errorFacts(const Session& s) {
   f.xmodemSend = st.transmitActive && st.transmitKind == TransmitKind::Xmodem;
   f.captureActive = st.captureActive;
   f.printerOn = st.printerOn;
-  // No WMODEM exchange runs yet: wmodemExchange stays false.
+  // A failure within a WMODEM exchange arises at one of the exchange's own
+  // locations, which the decision tells apart: wmodemExchange stays false.
   f.crSubstBang = s.derived.crSubstChar == "!";
   f.fileSpecIsLog = st.fileSpec == "ZLK-ERR.DOC";
   f.dialEntry = st.inputLine;
   f.dumpPath = s.derived.screendumpPath;
   f.commPort = s.derived.commPortName;
   f.lineGone = s.serial.deviceGone();
+  f.settingsPath = s.derived.defFilePath;
+  f.keyPath = s.derived.keyFilePath;
+  f.fileDrive = s.derived.fileDrive;
   return f;
 }
 
 Resume handleError(Session& s, const PlatformError& e, Location where) {
   ErrorFacts facts = errorFacts(s);
   facts.detail = e.detail();
+  SessionState& st = s.state;
+  facts.repeated =
+      st.lastFailureCode == e.number() && st.lastFailureLocation == locationNumber(where);
+  st.lastFailureCode = e.number();
+  st.lastFailureLocation = locationNumber(where);
   return act(s, decideError(e.code(), where, facts));
 }
 

@@ -29,7 +29,8 @@ constexpr std::array kTable = {
     startup(L::StartupDrive, kFromSettings),
     startup(L::SettingsRead, {R::LoopTop, R::SettingsTemplate}),
     startup(L::SettingsTemplate, kAnywhere),
-    startup(L::FunctionKeys, kFromKeys),
+    // A drive that fails twice is left for the start directory.
+    startup(L::FunctionKeys, kFromKeys | ResumeSet{R::StartDirectory}),
     startup(L::PortOpen, kFromKeys),
     // The loop driver is the failing step here.
     LocationResumes{L::TerminalLoop, kFromKeys, {}},
@@ -59,9 +60,13 @@ constexpr std::array kTable = {
     LocationResumes{L::PrinterSettings, {R::Skip, R::LoopTop}, {R::Skip, R::LoopTop}},
     LocationResumes{L::DialOpen, kFromKeys | ResumeSet{R::DirectoryRevise}, {R::DirectoryRevise}},
     LocationResumes{L::DialStrip, {R::Skip, R::LoopTop, R::DirectoryRevise}, {R::DirectoryRevise}},
+    // A full disk here is the exchange's own file: the Esc cancel.
     LocationResumes{L::Wmodem,
-                    kFromKeys | ResumeSet{R::WmodemReader, R::WmodemOverflow},
+                    {R::Skip, R::LoopTop, R::StartupKeys, R::WmodemReader, R::WmodemOverflow,
+                     R::WmodemEscCancel},
                     {R::WmodemReader, R::WmodemOverflow, R::WmodemEscCancel}},
+    // A file that cannot be opened refuses its transfer.
+    LocationResumes{L::WmodemOpen, {R::Skip, R::WmodemReader}, {R::Skip, R::WmodemReader}},
 };
 
 constexpr bool wellFormed() {

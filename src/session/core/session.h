@@ -18,6 +18,8 @@
 
 namespace zl {
 
+class BuiltInModem;
+
 struct Platform {
   Clock& clock;
   Waiter& waiter;
@@ -27,6 +29,10 @@ struct Platform {
   LineOpener& lines;
   // One line for the banner telling what a port name opens.
   std::function<std::string(const std::string& port)> describePort;
+  // The built-in modem, when there is one: a telnet host is told the
+  // emulation in force, and a call to a number of the phone book may bring
+  // its own emulation.
+  BuiltInModem* modem = nullptr;
 };
 
 class Session {

@@ -5,7 +5,9 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "console/emulation.h"
 #include "platform/clock.h"
 #include "session/core/comm_params.h"
 
@@ -33,6 +35,12 @@ struct Derived {
   std::array<std::string, 3> defaultReplace{};  // empty or one character
   std::string defaultPacing;
   std::string defaultOpenString = "COM1:1200,N,8,1,CS,DS";
+  // The line settings ("Baud rate" ... "Comm. init.") whose values the port
+  // would refuse: the template's values are in force in their place.
+  std::vector<int> refusedSettings;
+  // What goes in front of the program's own file names: "Default drive", or
+  // nothing (the start directory) when that drive cannot be used.
+  std::string fileDrive;
   std::string defFilePath = "ra-comm.def";
   std::string dirFilePath = "ra-comm.dir";
   std::string keyFilePath = "ra-comm.key";
@@ -94,6 +102,8 @@ struct SessionState {
   std::optional<Duration> remoteSoundUntil;
   int ansiBold = 0;
   int ansiBlink = 0;
+  // The emulation in force and what its host asked of the keys and cursor.
+  TerminalModes terminal;
 
   // Keys and commands.
   int scanCode = 0;  // of the command key being run
@@ -123,6 +133,15 @@ struct SessionState {
   // Start-up.
   CalendarDate startDate;  // today at start-up (the seconds clock counts from it)
   bool firstPass = true;
+  // A "Default drive" that start-up could not use: the program's files are
+  // in the start directory while it is the setting's value.
+  std::string unusableDrive;
+  // What the program has to tell at the next proceed line (notices.h).
+  std::vector<std::string> notices;
+  // The failure handled last, by its code and location number, so that one
+  // that comes back is known; cleared when start-up gets through.
+  int lastFailureCode = 0;
+  int lastFailureLocation = 0;
   double callStartSeconds = 0;
 
   // Transfers.
@@ -145,6 +164,12 @@ struct SessionState {
   std::string listDrive;
   // The counters and frames of a transfer belong to the object that runs
   // it: the terminal loop's Transmitter, the XMODEM receiver and sender.
+
+  // WMODEM values that outlive an exchange: the invalid record types of the
+  // whole run (the fifth cancels), and the receiver's pause ("PAU" sent, no
+  // "OKA" since), which carries over to the next file and exchange.
+  int wmodemInvalidTypes = 0;
+  bool wmodemPaused = false;
 };
 
 }  // namespace zl

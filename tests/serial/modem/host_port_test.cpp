@@ -42,19 +42,30 @@ TEST(PhoneBook, MapsNumbersByTheirDigits) {
       "  1 (800) 555-0000=other.example.org\n"
       "no number = x.example.org:23\n"
       "555-9999 = not a host\n"
-      "555-8888\n");
+      "555-8888\n"
+      "555-2000 = art.example.org:23 ANSI-BBS\n"
+      "555-3000 = [::1]:2323\tvt102   # the router\n"
+      "555-4000 = x.example.org pc\n"
+      "555-5000 = x.example.org vt100\n");
+  using E = Emulation;
   struct Case {
     const char* number;
-    std::optional<HostPort> target;
+    std::optional<PhoneBookEntry> entry;
   } cases[] = {
-      {"5551234", HostPort{"bbs.example.org", 2323}},
-      {"555 1234", HostPort{"bbs.example.org", 2323}},
-      {"1-800-555-0000", HostPort{"other.example.org", 23}},
+      {"5551234", PhoneBookEntry{{"bbs.example.org", 2323}, std::nullopt}},
+      {"555 1234", PhoneBookEntry{{"bbs.example.org", 2323}, std::nullopt}},
+      {"1-800-555-0000", PhoneBookEntry{{"other.example.org", 23}, std::nullopt}},
       {"555-9999", std::nullopt},
       {"555-8888", std::nullopt},
       {"- --- --- ----", std::nullopt},
+      // An emulation after the address, in either case; an unknown one
+      // makes the line wrong.
+      {"555-2000", PhoneBookEntry{{"art.example.org", 23}, E::AnsiBbs}},
+      {"555-3000", PhoneBookEntry{{"::1", 2323}, E::Vt102}},
+      {"555-4000", PhoneBookEntry{{"x.example.org", 23}, E::Pc}},
+      {"555-5000", std::nullopt},
   };
-  for (const auto& c : cases) EXPECT_EQ(book.find(c.number), c.target) << c.number;
+  for (const auto& c : cases) EXPECT_EQ(book.find(c.number), c.entry) << c.number;
   EXPECT_EQ(PhoneBook::load("/nonexistent/zephlink.pbk").find("5551234"), std::nullopt);
 }
 

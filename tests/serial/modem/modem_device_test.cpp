@@ -218,6 +218,21 @@ TEST_F(ModemDeviceTest, TelnetHostIsToldTheTerminalTypeInForce) {
   line->toModem = send;
   output();
   EXPECT_TRUE(line->sent.ends_with(is("xterm")));
+  // A number whose phone book entry names an emulation: its type from the
+  // start, before the program has read CONNECT; the next call has the one
+  // in force again.
+  modem.setTerminalType("ANSI");
+  std::ofstream(dir + "/zephlink.pbk") << "555-0102 = host:23 vt102\n";
+  reopen();
+  line = call("ATDT 555-0102\r");
+  line->toModem = send;
+  output();
+  EXPECT_TRUE(line->sent.ends_with(is("xterm")));
+  reopen();
+  line = call("ATDT host\r");
+  line->toModem = send;
+  output();
+  EXPECT_TRUE(line->sent.ends_with(is("ANSI")));
 }
 
 TEST_F(ModemDeviceTest, SevenDataBitsDropTheEighth) {

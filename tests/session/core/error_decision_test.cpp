@@ -72,6 +72,8 @@ ErrorFacts named(ErrorFacts f) {
   f.dialEntry = "7";
   f.dumpPath = "SCRNDUMP.ZLK";
   f.commPort = "COM1:";
+  f.settingsPath = "ra-comm.def";
+  f.keyPath = "ra-comm.key";
   return f;
 }
 
@@ -113,6 +115,9 @@ const Case kCases[] = {
     // The log: not with the C/R substitute "!", nor for the log's own name.
     {DeviceTimeout, L::TerminalLoop, {.crSubstBang = true}, kNoLog, kModemTimeout, R::LoopTop},
     {DeviceTimeout, L::TerminalLoop, {.fileSpecIsLog = true}, kNoLog, kModemTimeout, R::LoopTop},
+    // A WMODEM transfer's file that cannot be opened: the transfer is refused.
+    {BadFileName, L::WmodemOpen, {}, kLog, {Beep{}}, R::Skip},
+    {DiskFull, L::WmodemOpen, {.captureActive = true}, kLog, {Beep{}}, R::Skip},
     // Reading the settings file: the template, not logged.
     {DiskMediaError, L::SettingsRead, {}, kNoLog, {}, R::SettingsTemplate},
     // A printer setting that is refused is left out.
@@ -143,6 +148,8 @@ const Case kCases[] = {
     // Elsewhere it ends the capture, the WMODEM exchange or the screen dump.
     {DiskFull, L::Capture, {.captureActive = true}, kLog, kDiskFull, R::StopReceive},
     {DiskFull, L::Wmodem, {.wmodemExchange = true}, kLog, kDiskFull, R::WmodemEscCancel},
+    // The exchange's own file fills the disk: the exchange ends, not a capture.
+    {DiskFull, L::Wmodem, {.captureActive = true}, kLog, kDiskFull, R::WmodemEscCancel},
     {DiskFull, L::DumpOpen, {}, kLog, kDiskFull, R::DumpEnd},
     // The screen dump file cannot be opened.
     {FileNotFound, L::DumpOpen, {}, kLog,
@@ -174,10 +181,27 @@ const Case kCases[] = {
     {DiskNotReady, L::StartupDrive, {}, kLog, kCantReadWrite, R::StartupSettings},
     {TooManyFiles, L::FunctionKeys, {}, kNoLog, kCantReadWrite + kClear, R::StartupKeys},
     {WriteProtected, L::SettingsWrite, {}, kLog, kCantReadWrite + kClear, R::StartupKeys},
+    // The same at the key step again: the files leave their drive, or the
+    // keys are left out.
+    {DiskNotReady, L::FunctionKeys, {.repeated = true, .fileDrive = "Q:"}, kNoLog,
+     {Notice{"\"Default drive\" Q: cannot be used; the program's files are in the start "
+             "directory for this run"}}, R::StartDirectory},
+    {WriteProtected, L::FunctionKeys, {.repeated = true}, kNoLog,
+     {Notice{"ra-comm.key cannot be used (Disk write protected); the function keys are not "
+             "loaded"}}, R::Skip},
+    {DiskNotReady, L::SettingsWrite, {.repeated = true, .fileDrive = "Q:"}, kLog,
+     kCantReadWrite + kClear, R::StartupKeys},
     {DiskNotReady, L::DeleteFile, {}, kLog, kCantReadWrite + kClear, R::StartupKeys},
     // Any other failure of a delete: the reason, and the command ends.
     {FileNotFound, L::DeleteFile, {}, kLog,
      {Beep{}, Line{"═══ File not found ... not deleted"}}, R::Skip},
+    // A start-up file that cannot be used otherwise: named, and start-up goes on.
+    {BadFileName, L::SettingsTemplate, {}, kLog,
+     {Notice{"ra-comm.def cannot be used (Bad file name); the defaults are in force for this "
+             "run"}}, R::Skip},
+    {FileNotFound, L::FunctionKeys, {}, kNoLog,
+     {Notice{"ra-comm.key cannot be used (File not found); the function keys are not loaded"}},
+     R::Skip},
     // The serial port is missing: the program ends.
     {DeviceUnavailable, L::PortOpen, {}, kLog,
      {Beep{}, Line{""}, Line{"*** This program requires that you have a serial port."}, Line{""},
@@ -235,10 +259,12 @@ ErrorFacts factsFrom(unsigned bits) {
   f.wmodemExchange = bits & 16;
   f.crSubstBang = bits & 32;
   f.fileSpecIsLog = bits & 64;
-  f.lineGone = bits & 128;
+  f.repeated = bits & 128;
+  if (bits & 256) f.fileDrive = "Q:";
+  f.lineGone = bits & 512;
   return f;
 }
-constexpr unsigned kFactCombinations = 256;
+constexpr unsigned kFactCombinations = 1024;
 
 // Every code with every combination of facts gives, at each location, only
 // the resumes that the location states, and each of them.

@@ -6,8 +6,10 @@
 // with the escapes \e \r \n \t \0 \\ \" \xHH; a string followed by *N stands
 // N times. Rows and columns count from 1.
 //
-//   RESET              a new program, started, on a clear screen; also at the
-//                      start of every file
+//   RESET              a new program, started, on a clear screen, in the PC
+//                      emulation; also at the start of every file
+//   EMULATION vt102    puts an emulation in force (pc, ansi-bbs, vt102) as
+//                      the switch key does, without its message
 //   PUSH "bytes" ...   the bytes arrive on the line; the program runs until it
 //                      waits
 //   TYPE "keys"        typed keys (UTF-8 text, "\r" is Enter), then a run
@@ -20,6 +22,9 @@
 //   ?cursor = 2,5
 //   ?row 3 = "text"             the text of a row (trailing blanks dropped)
 //   ?cell 3,1 = "b" fg=9 bg=0   a cell: character, colours, " blink" if so
+//   ?view 3 = "text"            row 3 as the user sees it (the scrollback view)
+//   ?emulation = VT102          the emulation in force
+//   ?cursorshown = yes          whether the cursor is visible
 //   ?width = 40   ?mode = 1     columns, screen mode
 //   ?pixel 5,6 = 3              a graphics pixel (x, y)
 //   ?sent = "bytes"             what went to the line since the last ?sent
@@ -38,6 +43,7 @@
 #include <optional>
 
 #include "console/cp437.h"
+#include "session/remote/emulations.h"
 #include "support/rig.h"
 
 namespace zl::test {
@@ -45,9 +51,18 @@ namespace {
 
 const std::map<std::string, std::uint8_t, std::less<>> kKeyNames = {
     {"AltB", scan::kAltB},          // graphics on and off
+    {"AltI", scan::kAltI},          // looks back through the scrollback
     {"AltO", scan::kAltO},          // sound on and off
+    {"AltT", scan::kAltT},          // the notice box
+    {"AltU", scan::kAltU},          // the next emulation
     {"CtrlLeft", scan::kCtrlLeft},  // text screen reset: colours, 80 columns, clear
     {"PgDn", scan::kPgDn},          // receive to a file, and its end
+    {"PgUp", scan::kPgUp},         {"ShiftPgUp", scan::kShiftPgUp},
+    {"Home", scan::kHome},  // the command summary
+    {"End", scan::kEnd},           {"Ins", scan::kIns},
+    {"Del", scan::kDel},           {"Up", scan::kUp},
+    {"Down", scan::kDown},         {"Left", scan::kLeft},
+    {"Right", scan::kRight},
 };
 
 void skipBlanks(std::string_view& s) {
@@ -225,6 +240,10 @@ class Script {
       r.runFor(std::stod(std::string(word(s))));
     } else if (name == "CARRIER") {
       r.wire.lines.dcd = word(s) == "on";
+    } else if (name == "EMULATION") {
+      auto e = emulationNamed(word(s));
+      if (!e) return fail(text, "no such emulation");
+      useEmulation(r.session, *e);
     } else {
       fail(text, "no such directive");
     }
@@ -250,10 +269,17 @@ class Script {
       return std::to_string(r.cursorRow()) + "," + std::to_string(r.cursorCol());
     if (name == "row") return quote(r.row(std::stoi(std::string(args))));
     if (name == "cell" && a > 0) {
-      std::string cell = quote(cp437ToUtf8(std::string(1, static_cast<char>(r.charAt(a, b)))));
+      const Cell& at = r.screen.at(a, b);
+      std::string glyph = isRightHalf(at) ? ""
+                          : at.unicode    ? encodeUtf8(at.unicode)
+                                          : std::string(cp437Utf8(at.ch));
+      std::string cell = quote(glyph);
       cell += " fg=" + std::to_string(r.fg(a, b)) + " bg=" + std::to_string(r.bg(a, b));
       return r.blink(a, b) ? cell + " blink" : cell;
     }
+    if (name == "view") return quote(r.shownRow(std::stoi(std::string(args))));
+    if (name == "emulation") return std::string(emulationName(r.session.state.terminal.emulation));
+    if (name == "cursorshown") return std::string(r.session.con.cursorVisible() ? "yes" : "no");
     if (name == "width") return std::to_string(r.session.con.width());
     if (name == "mode") return std::to_string(r.session.con.mode());
     if (name == "pixel" && a >= 0)

@@ -1,0 +1,73 @@
+#include "wmodem/link.h"
+
+#include "session/core/command_services.h"
+#include "session/core/seconds_clock.h"
+#include "session/core/session.h"
+
+namespace zl {
+
+namespace {
+
+// Bytes fed in one call at most while none of them completes anything.
+constexpr int kBytesPerRead = 4096;
+
+}  // namespace
+
+WmodemLink::WmodemLink(Session& s) : s_(s) {}
+
+void WmodemLink::startTiming() {
+  if (byteCounter_ == 0) s_.state.callStartSeconds = secondsClock(s_);
+}
+
+ReaderEvent WmodemLink::readEvent() {
+  for (int n = 0; n < kBytesPerRead && s_.serial.bytesWaiting() > 0; ++n) {
+    startTiming();
+    const char byte = s_.serial.read(1)[0];
+    const ReaderEvent event = reader_.feed(byte, byteCounter_, s_.state.wmodemInvalidTypes);
+    if (event.kind != ReaderEventKind::kNone) return event;
+  }
+  return {};
+}
+
+void WmodemLink::sendFileInfoRecord(const FileInfoRecord& fields) {
+  s_.serial.write(buffer_.putFileInfoRecord(fields));
+  byteCounter_ += static_cast<double>(kFileInfoLength);
+}
+
+void WmodemLink::sendStatusRecord(ControlWord word, std::string_view text) {
+  s_.serial.write(buffer_.putStatusRecord(word, text));
+  showStatusMessage(s_, buffer_.statusRecord().messageText, false);
+  pause(s_, 1);
+}
+
+void WmodemLink::sendDataRecord(int blockNumber, std::string_view data, char errorDetection) {
+  const int row = s_.con.cursorRow(), col = s_.con.cursorColumn();
+  const bool visible = s_.con.cursorVisible();
+  s_.con.setCursor(25, 4);
+  reversedColours(s_);
+  s_.con.writeText(elapsedText(s_));
+  normalColours(s_);
+  s_.con.setCursor(row, col, visible);
+  const std::string_view record = buffer_.putDataRecord(blockNumber, data, errorDetection);
+  s_.serial.write(record);
+  byteCounter_ += static_cast<double>(record.size());
+}
+
+Key WmodemLink::pollKey() {
+  return s_.con.readKey();
+}
+
+void showStatusMessage(Session& s, std::string_view messageText, bool received) {
+  if (s.con.cursorRow() < 22) s.con.setCursor(24, 1);
+  s.con.setCursor({}, {}, false);
+  if (s.con.cursorColumn() != 1) s.con.writeLine();
+  std::string shown(1, ' ');
+  shown += withoutTrailingBlanks(messageText);
+  shown += ' ';
+  if (received)
+    writeHighlighted(s, shown);
+  else
+    s.con.writeText(shown);
+}
+
+}  // namespace zl
