@@ -12,6 +12,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "fuzz_waiter_sources.h"
 #include "platform/dos_file_system.h"
 #include "session/core/error_handler.h"
 #include "session/core/session.h"
@@ -36,7 +37,7 @@ constexpr Duration kSilenceEnds = std::chrono::seconds(400);
 
 // Lets virtual time pass as the receiver waits, and hands over each piece
 // when its time comes.
-class FuzzWaiter final : public Waiter {
+class FuzzWaiter final : public FuzzWaiterSources {
  public:
   FuzzWaiter(VirtualClock& clock, FakeWire& wire) : clock_(clock), wire_(wire) {}
   void start(std::string_view bytes, std::size_t piece, Duration gap) {
@@ -47,14 +48,8 @@ class FuzzWaiter final : public Waiter {
     silentSince_ = next_;
     deliver();
   }
-  void addSource(EventSource& s) override { sources_.push_back(&s); }
-  void removeSource(EventSource& s) override {
-    sources_.erase(std::remove(sources_.begin(), sources_.end(), &s), sources_.end());
-  }
   void waitInput(std::optional<Duration> timeout, unsigned kinds) override {
-    unsigned ready = 0;
-    for (EventSource* s : sources_) ready |= s->readyInput();
-    if (ready & kinds) return;
+    if (ready() & kinds) return;
     // Every wait of the receiver is timed: an endless one is a finding.
     check(timeout.has_value());
     pass(*timeout);
@@ -80,7 +75,6 @@ class FuzzWaiter final : public Waiter {
 
   VirtualClock& clock_;
   FakeWire& wire_;
-  std::vector<EventSource*> sources_;
   std::string_view rest_;
   std::size_t piece_ = 1;
   Duration gap_{};
