@@ -52,14 +52,18 @@ TEST(LineDeviceE2e, ReportedTheProgramGoesOnAndTheDeviceIsOpenedAgainWithItsLock
   E2eTerminal terminal(E2eTerminal::Options{dir.path()});
   ASSERT_TRUE(terminal.waitForText("═══ Proceed ...")) << terminal.screenText();
   EXPECT_EQ(first->read(1), "\r");  // the empty modem init
-  if (locking) EXPECT_TRUE(std::filesystem::exists(lock));
+  if (locking) {
+    EXPECT_TRUE(std::filesystem::exists(lock));
+  }
 
   first->hangUp();
   first.reset();
   ASSERT_TRUE(terminal.waitForText("is gone; waiting for it ...")) << terminal.screenText();
   EXPECT_NE(terminal.findRow("═══ The serial device " + link + " is gone; waiting for it ..."), 0);
   // The line is let go, its lock with it; keys are served meanwhile.
-  if (locking) EXPECT_FALSE(std::filesystem::exists(lock));
+  if (locking) {
+    EXPECT_FALSE(std::filesystem::exists(lock));
+  }
   terminal.send(
       "\x1b"
       "t");  // Alt-T: the notice box
@@ -69,7 +73,9 @@ TEST(LineDeviceE2e, ReportedTheProgramGoesOnAndTheDeviceIsOpenedAgainWithItsLock
   pointLinkTo(second);
   ASSERT_TRUE(terminal.waitForText("═══ The serial device " + link + " is back"))
       << terminal.screenText();
-  if (locking) EXPECT_TRUE(std::filesystem::exists(lock));
+  if (locking) {
+    EXPECT_TRUE(std::filesystem::exists(lock));
+  }
   second.write("hello from the far end\r\n");
   EXPECT_TRUE(terminal.waitForText("hello from the far end")) << terminal.screenText();
   terminal.send("k");

@@ -51,7 +51,9 @@ TEST_F(RemoteSound, KeysAreServedAndEscOrACommandKeyStopsIt) {
       EXPECT_EQ(rig.sound.stops.size(), 1u);
       EXPECT_NE(rig.findRow("after"), 0) << rig.screenText();
       EXPECT_EQ(rig.wire.takeSent(), "");  // Esc is the stop, not a key for the line
-      if (!esc) EXPECT_NE(rig.findRow("Press Home for the command summary"), 0);
+      if (!esc) {
+        EXPECT_NE(rig.findRow("Press Home for the command summary"), 0);
+      }
       rig.sound.clear();
       rig.session.con.clearScreen();
     }
