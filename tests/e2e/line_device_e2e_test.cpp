@@ -11,6 +11,7 @@
 #include "serial/uucp_lock.h"
 #include "session/core/settings_file.h"
 #include "support/e2e_terminal.h"
+#include "support/modemsim_process.h"
 #include "support/pty_pair.h"
 #include "support/temp_dir.h"
 
@@ -27,9 +28,15 @@ TEST(LineDeviceE2e, ALockedDeviceNamesItsHolder) {
   dir.write("ra-comm.def", formatSettingsFile(settings));
   E2eTerminal terminal(E2eTerminal::Options{dir.path()});
   EXPECT_EQ(terminal.waitExit(), 1);
-  // The message wraps at the terminal's edge.
-  std::string holder = " is locked by process " + std::to_string(::getpid()) + " (zl_tests)).";
-  EXPECT_NE((terminal.row(1) + terminal.row(2)).find(holder), std::string::npos)
+  // The message wraps at the terminal's edge, where a row's trailing blank
+  // is lost: the words are compared without their blanks.
+  auto unspaced = [](std::string text) {
+    std::erase(text, ' ');
+    return text;
+  };
+  std::string holder = "is locked by process " + std::to_string(::getpid()) + " (zl_tests)).";
+  EXPECT_NE(unspaced(terminal.row(1) + terminal.row(2)).find(unspaced(line.slavePath() + holder)),
+            std::string::npos)
       << terminal.screenText();
 }
 
@@ -94,6 +101,27 @@ TEST(LineDeviceE2e, ReportedTheProgramGoesOnAndTheDeviceIsOpenedAgainWithItsLock
   EXPECT_EQ(terminal.waitExit(), 0);
   EXPECT_FALSE(terminal.altScreen());
   EXPECT_TRUE(terminal.ptySettings().c_lflag & ECHO);
+}
+
+// The process that holds the pair ends (a modem simulator here, as a USB
+// adapter is pulled): the program tells it once and runs on.
+TEST(LineDeviceE2e, TheHolderOfThePairEnds) {
+  TempDir dir;
+  auto sim = std::make_unique<ModemSimProcess>("BUSY");
+  SessionSettings settings;
+  const std::string path = sim->path();
+  settings.value(kCommPort) = path;
+  dir.write("ra-comm.def", formatSettingsFile(settings));
+  E2eTerminal terminal(E2eTerminal::Options{dir.path()});
+  ASSERT_TRUE(terminal.waitForText("═══ Proceed ...")) << terminal.screenText();
+  sim.reset();
+  EXPECT_TRUE(terminal.waitForText("═══ The serial device " + path + " is gone"))
+      << terminal.screenText();
+  terminal.send("\x1bx");
+  ASSERT_TRUE(terminal.waitForText("Do you want to do this (y/n)?")) << terminal.screenText();
+  terminal.send("y");
+  EXPECT_EQ(terminal.waitExit(), 0);
+  EXPECT_FALSE(terminal.altScreen());
 }
 
 }  // namespace
