@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "console/control_codes.h"
+#include "session/remote/emulations.h"
 #include "support/rig.h"
 
 namespace zl::test {
@@ -15,6 +16,19 @@ namespace {
 const std::string kHourTone = "\x85\r440\r65535\r\x9f\r";
 // Remote command 132: seven whole notes at tempo 120, 14 seconds.
 const std::string kScale = "\x84\rT120L1CDEFGAB\r\x9f\r";
+// The same as ANSI music in the foreground.
+const std::string kAnsiScale = "\x1b[MFT120L1CDEFGAB\x0e";
+
+struct RemoteSoundCase {
+  const char* name;
+  Emulation emulation;
+  std::string sound;
+};
+const RemoteSoundCase kSounds[] = {
+    {"tone", Emulation::Pc, kHourTone},
+    {"music", Emulation::Pc, kScale},
+    {"ANSI music", Emulation::AnsiBbs, kAnsiScale},
+};
 
 class RemoteSound : public ::testing::Test {
  protected:
@@ -37,10 +51,11 @@ class RemoteSound : public ::testing::Test {
 // Typed keys go to the line while the sound plays; Esc or a command key
 // stops it, and the remote's next bytes are taken at once.
 TEST_F(RemoteSound, KeysAreServedAndEscOrACommandKeyStopsIt) {
-  for (const std::string& sound : {kHourTone, kScale}) {
+  for (const RemoteSoundCase& c : kSounds) {
     for (bool esc : {true, false}) {
-      SCOPED_TRACE(std::string(sound == kScale ? "music" : "tone") + (esc ? ", Esc" : ", Alt-T"));
-      play(sound);
+      SCOPED_TRACE(std::string(c.name) + (esc ? ", Esc" : ", Alt-T"));
+      useEmulation(rig.session, c.emulation);
+      play(c.sound);
       rig.typeAndRun("ab");
       EXPECT_EQ(rig.wire.takeSent(), "ab");
       EXPECT_TRUE(rig.sound.stops.empty());
@@ -63,14 +78,21 @@ TEST_F(RemoteSound, KeysAreServedAndEscOrACommandKeyStopsIt) {
 // Left alone, the sound keeps its time: what follows it is shown when it
 // ends.
 TEST_F(RemoteSound, WhatFollowsIsShownWhenTheSoundEnds) {
-  play(kScale);
-  rig.runFor(12);
-  EXPECT_EQ(rig.findRow("after"), 0);
-  rig.runFor(1.5);
-  EXPECT_NE(rig.findRow("after"), 0);
-  EXPECT_TRUE(rig.sound.stops.empty());
-  auto tones = rig.sound.tones();
-  EXPECT_EQ(std::count_if(tones.begin(), tones.end(), [](const auto& t) { return t.hz > 0; }), 7);
+  for (const RemoteSoundCase& c : kSounds) {
+    if (c.sound == kHourTone) continue;
+    SCOPED_TRACE(c.name);
+    useEmulation(rig.session, c.emulation);
+    play(c.sound);
+    rig.runFor(12);
+    EXPECT_EQ(rig.findRow("after"), 0);
+    rig.runFor(1.5);
+    EXPECT_NE(rig.findRow("after"), 0);
+    EXPECT_TRUE(rig.sound.stops.empty());
+    auto tones = rig.sound.tones();
+    EXPECT_EQ(std::count_if(tones.begin(), tones.end(), [](const auto& t) { return t.hz > 0; }), 7);
+    rig.sound.clear();
+    rig.session.con.clearScreen();
+  }
 }
 
 // ESC [ | : the remote asks for a typed line. The status line says so; Enter
