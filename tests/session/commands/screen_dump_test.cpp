@@ -81,6 +81,24 @@ TEST_F(ScreenDump, ACaptureGoesOnIntoTheSameFile) {
   EXPECT_TRUE(rig.session.state.captureActive);
 }
 
+// Capture and dump append to one file through two write buffers: what was
+// captured before the dump must be on the disk before the dump's text.
+TEST_F(ScreenDump, ACaptureIntoTheDumpFileKeepsTheOrder) {
+  rig.press(scan::kPgDn);
+  rig.typeAndRun("SCRNDUMP.ZLK\r");
+  rig.receive("before");
+  rig.run();
+  rig.pressAndRun(scan::kAltS);
+  rig.receive("after");
+  rig.run();
+  const std::string file = rig.readFile("SCRNDUMP.ZLK");
+  const std::size_t trailer = file.find("*** ZEPHLINK SCREENDUMP");
+  ASSERT_NE(trailer, std::string::npos);
+  EXPECT_EQ(file.substr(0, 6), "before");
+  EXPECT_EQ(file.find("after"), file.size() - 5);
+  EXPECT_GT(file.find("after"), trailer);
+}
+
 TEST_F(ScreenDump, FailuresEndTheDump) {
   put(10, 1, "text");
   rig.session.con.setCursor(12, 3);
