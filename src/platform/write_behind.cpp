@@ -41,16 +41,14 @@ WriteBehind::~WriteBehind() {
   }
 }
 
-int WriteBehind::write(std::string_view bytes) {
+int WriteBehind::writeAround(std::string_view bytes) {
   if (!listed_) return writeOut(bytes);
-  std::size_t end = end_.load(std::memory_order_relaxed);
-  if (bytes.size() > kCapacity - end) {
+  if (bytes.size() > kCapacity - end_.load(std::memory_order_relaxed)) {
     if (int err = flush()) return err;
-    end = 0;
   }
   if (bytes.size() >= kCapacity) return writeOut(bytes);
+  const std::size_t end = end_.load(std::memory_order_relaxed);
   std::memcpy(data_.get() + end, bytes.data(), bytes.size());
-  // Published after the copy: a handler never writes bytes not yet there.
   end_.store(end + bytes.size(), std::memory_order_release);
   return 0;
 }

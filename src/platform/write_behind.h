@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <string_view>
 
@@ -27,8 +28,16 @@ class WriteBehind {
 
   // Takes the bytes; what is held goes out first when they do not fit, and
   // bytes that would fill the buffer alone go straight to the OS. 0, or the
-  // errno of a failed write.
-  int write(std::string_view bytes);
+  // errno of a failed write. Inline: a capture comes here for every
+  // received character.
+  int write(std::string_view bytes) {
+    const std::size_t end = end_.load(std::memory_order_relaxed);
+    if (!listed_ || bytes.size() >= kCapacity - end) return writeAround(bytes);
+    std::memcpy(data_.get() + end, bytes.data(), bytes.size());
+    // Published after the copy: a handler never writes bytes not yet there.
+    end_.store(end + bytes.size(), std::memory_order_release);
+    return 0;
+  }
   // Writes out what is held. A write that fails (the disk is full) leaves
   // every byte before the failure on the disk and the rest dropped, so that
   // the next flush does not meet the same bytes again. 0, or the errno.
@@ -43,6 +52,8 @@ class WriteBehind {
   static void writeHeldBytes();
 
  private:
+  // write() for bytes that do not fit, or with no buffer.
+  int writeAround(std::string_view bytes);
   int writeOut(std::string_view bytes);
   void writeHeldNow();
 

@@ -132,9 +132,11 @@ Next TerminalLoop::step(Emulations& remote, const Next& next) {
     case Entry::TypeText:
       return typeText(next.text);
     case Entry::ReceiveBurst: {
-      // What the burst captured goes to the disk before anything waits.
+      // What the burst captured goes to the disk before a key's command or
+      // the Alt key editor runs; back at the top, the loop top flushes it
+      // unless the line has more.
       Next after = receiveBurst(remote);
-      flushCapture(s_);
+      if (after.entry != Entry::LoopTop) flushCapture(s_);
       return after;
     }
     case Entry::StartTransmit:
@@ -155,7 +157,11 @@ Next TerminalLoop::loopTop() {
   if (lineWasGone_ && !gone)
     s.con.writeLine(cp("═══ The serial device ") + portDevice(s.derived.commPortName) + " is back");
   lineWasGone_ = gone;
+  // The capture is written out before anything but the next burst runs: a
+  // flood of bursts gathers in its buffer, a wait or a command finds it on
+  // the disk.
   if (s.state.transmitActive) {
+    flushCapture(s);
     // An XMODEM send runs its own loop: finding it here means a failure
     // sent it back, and it is cancelled.
     if (s.state.transmitKind == TransmitKind::Xmodem) {
@@ -167,14 +173,15 @@ Next TerminalLoop::loopTop() {
   // Visible, unless the host of a VT102 emulation hid it.
   s.con.setCursor({}, {}, !s.state.terminal.cursorHidden);
   Key key = s.con.readKey();
+  std::optional<Duration> soundLeft = key.empty() ? remoteSoundLeft(s) : std::nullopt;
+  if (key.empty() && !soundLeft && s.serial.hasInput()) return Next::receive();
+  flushCapture(s);
   if (!key.empty()) return Next::handleKey(key);
-  flushCapture(s);  // a burst left by a failure has not flushed its capture
   // While the remote's sound plays its next bytes wait; keys do not.
-  if (std::optional<Duration> left = remoteSoundLeft(s)) {
-    s.io.waiter.waitInput(*left, kKeyInput);
+  if (soundLeft) {
+    s.io.waiter.waitInput(*soundLeft, kKeyInput);
     return Next::top();
   }
-  if (s.serial.hasInput()) return Next::receive();
   // While the device is gone the loop looks in as often as the line looks
   // for the device, so that its return is told when it comes.
   std::optional<Duration> look;
