@@ -69,34 +69,28 @@ TEST_F(ScreenDump, TwoDumpsFollowEachOtherWithTheirTrailers) {
   EXPECT_EQ(rig.cursorCol(), 7);
 }
 
-TEST_F(ScreenDump, ACaptureGoesOnIntoTheSameFile) {
+// A capture goes on into its file across a dump, here the dump's own file:
+// the two append through two write buffers, and what was captured before
+// the dump must be on the disk before the dump's text, also when the dump's
+// key comes in the middle of received text.
+TEST_F(ScreenDump, ACaptureGoesOnIntoTheSameFileInOrder) {
   rig.press(scan::kPgDn);
-  rig.typeAndRun("LOG.TXT\r");
+  rig.typeAndRun("SCRNDUMP.ZLK\r");
   rig.receive("ab");
   rig.run();
   rig.pressAndRun(scan::kAltS);
-  rig.receive("cd");
-  rig.run();
-  EXPECT_EQ(rig.readFile("LOG.TXT"), "abcd");
-  EXPECT_TRUE(rig.session.state.captureActive);
-}
-
-// Capture and dump append to one file through two write buffers: what was
-// captured before the dump must be on the disk before the dump's text.
-TEST_F(ScreenDump, ACaptureIntoTheDumpFileKeepsTheOrder) {
-  rig.press(scan::kPgDn);
-  rig.typeAndRun("SCRNDUMP.ZLK\r");
-  rig.receive("before");
-  rig.run();
-  rig.pressAndRun(scan::kAltS);
-  rig.receive("after");
+  rig.receive("cde");
+  rig.key(Key('x'));  // taken at the loop's top; Alt-S after the first character
+  rig.press(scan::kAltS);
   rig.run();
   const std::string file = rig.readFile("SCRNDUMP.ZLK");
-  const std::size_t trailer = file.find("*** ZEPHLINK SCREENDUMP");
-  ASSERT_NE(trailer, std::string::npos);
-  EXPECT_EQ(file.substr(0, 6), "before");
-  EXPECT_EQ(file.find("after"), file.size() - 5);
-  EXPECT_GT(file.find("after"), trailer);
+  std::vector<std::string> lines = linesOf(file.substr(0, file.size() - 2));
+  ASSERT_EQ(lines.size(), 54u);  // two dumps, each whole
+  EXPECT_EQ(file.substr(0, 2), "ab");
+  const std::size_t second = 2 + file.substr(2).find("\r\n" + std::string(79, '=')) + 83;
+  EXPECT_EQ(file.substr(second, 1), "c");
+  EXPECT_EQ(file.substr(file.size() - 2), "de");
+  EXPECT_TRUE(rig.session.state.captureActive);
 }
 
 TEST_F(ScreenDump, FailuresEndTheDump) {
