@@ -27,6 +27,7 @@ LineRead FakeLine::readSome(std::uint8_t* buf, std::size_t max) {
   std::size_t n = std::min(max, wire_.incoming.size());
   std::copy_n(wire_.incoming.begin(), n, buf);
   wire_.incoming.erase(wire_.incoming.begin(), wire_.incoming.begin() + static_cast<long>(n));
+  if (wire_.onRead) wire_.onRead();
   return {n, wire_.lines.dcd};
 }
 

@@ -42,6 +42,8 @@ struct FakeWire {
   std::optional<ErrorCode> failNextWrite;
   // Called with every write (a scripted peer, such as a modem's answer).
   std::function<void(const std::string&)> onWrite;
+  // Called after every read (a far end that keeps sending).
+  std::function<void()> onRead;
 
   void receive(std::string_view bytes) {
     incoming.insert(incoming.end(), bytes.begin(), bytes.end());
