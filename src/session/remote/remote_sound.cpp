@@ -13,9 +13,8 @@ void holdForRemoteSound(Session& s, Duration length) {
   until = std::max(now, until.value_or(now)) + length;
 }
 
-std::optional<Duration> remoteSoundLeft(Session& s) {
+std::optional<Duration> remoteSoundStillLeft(Session& s) {
   std::optional<Duration>& until = s.state.remoteSoundUntil;
-  if (!until) return std::nullopt;
   Duration now = s.io.clock.monotonic();
   if (now < *until) return *until - now;
   until.reset();

@@ -7,18 +7,22 @@
 #include <optional>
 
 #include "platform/clock.h"
+#include "session/core/session.h"
 
 namespace zl {
-
-class Session;
 
 // A sound of the remote that sounds for `length` from now (after one still
 // sounding).
 void holdForRemoteSound(Session& s, Duration length);
 
 // How long the remote's sound still holds its next bytes; nothing once it
-// has ended.
-std::optional<Duration> remoteSoundLeft(Session& s);
+// has ended. Asked before every received character, so the common answer,
+// no sound at all, costs no call and no clock read.
+std::optional<Duration> remoteSoundStillLeft(Session& s);
+inline std::optional<Duration> remoteSoundLeft(Session& s) {
+  if (!s.state.remoteSoundUntil) return std::nullopt;
+  return remoteSoundStillLeft(s);
+}
 
 // Silences the remote's sound and lets its next bytes in.
 void stopRemoteSound(Session& s);
