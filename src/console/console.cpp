@@ -168,6 +168,9 @@ void Console::setMode(int mode, int colourSwitch, int, int) {
 
 Key Console::readKey() {
   if (display_) display_->refresh(false);
+  // The receive path looks for a key after every character: most often
+  // there is none, which hasKey() says for less than taking one.
+  if (!keys_.hasKey()) return {};
   return keys_.nextKey().value_or(Key{});
 }
 

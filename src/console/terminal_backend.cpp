@@ -70,7 +70,9 @@ void TerminalBackend::bell() {
 }
 
 void TerminalBackend::refresh(bool force) {
-  Duration now = clock_.monotonic();
+  // Unforced refreshes come with every key check, in a flood once per
+  // received character: they go by the time of the last poll.
+  Duration now = force ? clock_.monotonic() : clock_.atLastPoll();
   if (!force && lastDraw_ && now - *lastDraw_ < kMinInterval) return;
   if (flush_ && !flush_()) return;
   if (bellWaiting_) {

@@ -49,8 +49,9 @@ class TerminalBackend final : public Display {
                   Flusher flush = {});
 
   // Sends what changed; without `force`, nothing when the last refresh was
-  // less than 1/60 s ago. Nothing either while the last refresh has not gone:
-  // what changed meanwhile goes with the next one.
+  // less than 1/60 s before the waiter's latest poll (Clock::atLastPoll: no
+  // clock reading). Nothing either while the last refresh has not gone: what
+  // changed meanwhile goes with the next one.
   void refresh(bool force) override;
   // The terminal now has this size: the next refresh redraws everything.
   void resize(TerminalSize size);

@@ -15,6 +15,7 @@
 #include "session/core/command_services.h"
 #include "session/core/error_handler.h"
 #include "session/core/line_editor.h"
+#include "session/core/notices.h"
 #include "session/core/session.h"
 
 namespace zl {
@@ -24,6 +25,8 @@ namespace {
 constexpr int kReplyRow = 21;
 constexpr int kReplyColumn = 14;
 constexpr int kMaxManualNumber = 36;
+constexpr int kMessageRow = 20;
+constexpr std::size_t kMessageWidth = 79;
 
 // The reply at the prompt; entry numbers outside the directory are refused
 // there.
@@ -130,10 +133,19 @@ Next dialingDirectory(Session& s) {
   DirectoryStore dir(s);
   int& page = s.state.dialing.dirPage;
   if (page == 0) page = 1;
+  // A foreign file kept aside is told once, in the message row.
+  std::string kept = dir.keptAs().empty()
+                         ? std::string()
+                         : keptAsideNotice(s.derived.dirFilePath, dir.keptAs(), "directory");
   bool revise = false;
   for (;;) {
     if (revise) reviseDirectory(s, dir);
     showDirectory(s, dir);
+    if (!kept.empty()) {
+      s.con.setCursor(kMessageRow, 1);
+      s.con.writeText(kept.substr(0, kMessageWidth));
+      kept.clear();
+    }
     const DialReply reply = readReply(s);
     revise = false;
     switch (reply.kind) {

@@ -24,10 +24,6 @@ DialEntry withPhone(DialEntry fields, std::string_view text) {
 
 }  // namespace
 
-bool isDirectoryHeader(std::string_view record) {
-  return hasFrameMarker(record);
-}
-
 std::vector<RecordWrite> initDirectory(int first, int last, const DirectoryTexts& texts,
                                        const DialEntry& blank) {
   DialEntry header = DialEntry{};

@@ -23,8 +23,6 @@ constexpr int entryRecord(int entry) {
 }
 inline constexpr std::string_view kDefaultDialCommand = "ATDT";
 
-bool isDirectoryHeader(std::string_view record);
-
 // The three texts of records 2 to 4.
 struct DirectoryTexts {
   std::string dialCommand;

@@ -1,14 +1,16 @@
 #include "dialing/directory_store.h"
 
+#include "platform/file_replace.h"
 #include "session/core/session.h"
 #include "session/core/settings.h"
 
 namespace zl {
 
-DirectoryStore::DirectoryStore(Session& s)
-    : s_(s), file_(s.io.files.open(s.derived.dirFilePath, OpenMode::Random)) {
-  if (!isDirectoryHeader(file_->readRecord(kHeaderRecord, kDirRecordSize)))
-    initialise(1, kDirEntryCount);
+DirectoryStore::DirectoryStore(Session& s) : s_(s) {
+  FramedFile framed = openFramedFile(s.io.files, s.derived.dirFilePath, kDirRecordSize,
+                                     [this] { return newDirectory(); });
+  file_ = std::move(framed.file);
+  keptAs_ = std::move(framed.keptAs);
 }
 
 DialEntry DirectoryStore::read(int record) {
@@ -27,13 +29,27 @@ void DirectoryStore::readTexts() {
   m.longDistMinus = phoneNumber(read(kLongDistMinusRecord));
 }
 
-void DirectoryStore::initialise(int first, int last) {
+std::vector<RecordWrite> DirectoryStore::initRecords(int first, int last) {
   DialingMemory& m = s_.state.dialing;
   if (m.dialCommand.empty()) m.dialCommand = kDefaultDialCommand;
   const DialEntry blank =
       blankEntry(s_.state.comm, s_.settings.value(kEcho), s_.settings.value(kMessages));
-  for (const RecordWrite& w :
-       initDirectory(first, last, {m.dialCommand, m.longDistPlus, m.longDistMinus}, blank)) {
+  return initDirectory(first, last, {m.dialCommand, m.longDistPlus, m.longDistMinus}, blank);
+}
+
+std::string DirectoryStore::newDirectory() {
+  std::string bytes;
+  for (const RecordWrite& w : initRecords(1, kDirEntryCount)) {
+    const std::size_t at = static_cast<std::size_t>(w.record - 1) * kDirRecordSize;
+    if (bytes.size() < at + kDirRecordSize) bytes.resize(at + kDirRecordSize, ' ');
+    bytes.replace(at, kDirRecordSize, w.bytes);
+    buffer_.load(w.bytes);
+  }
+  return bytes;
+}
+
+void DirectoryStore::initialise(int first, int last) {
+  for (const RecordWrite& w : initRecords(first, last)) {
     buffer_.load(w.bytes);
     write(w.record);
   }

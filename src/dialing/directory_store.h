@@ -5,6 +5,8 @@
 // whatever the buffer held in the fields not set.
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "dialing/directory_file.h"
 #include "platform/file_system.h"
@@ -22,8 +24,11 @@ constexpr int firstEntryOfPage(int page) {
 class DirectoryStore {
  public:
   // Opens the file, initialising it as a new directory when it is missing or
-  // its header is foreign. Failures throw PlatformError.
+  // its header is foreign; a new one is written whole, and a foreign one kept
+  // aside first. Failures throw PlatformError.
   explicit DirectoryStore(Session& s);
+  // The name a foreign file was kept under when it was opened, or empty.
+  const std::string& keptAs() const { return keptAs_; }
 
   DirectoryRecord& buffer() { return buffer_; }
   // Record n into the buffer; its fields.
@@ -40,8 +45,15 @@ class DirectoryStore {
   void close() { file_.reset(); }
 
  private:
+  // What initialisation writes, made from the dialing memory and the settings.
+  std::vector<RecordWrite> initRecords(int first, int last);
+  // A new directory's bytes; the buffer holds its last record, as after
+  // initialise(1, 60).
+  std::string newDirectory();
+
   Session& s_;
   std::unique_ptr<File> file_;
+  std::string keptAs_;
   DirectoryRecord buffer_;
 };
 

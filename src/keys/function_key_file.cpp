@@ -26,13 +26,14 @@ std::string keyRecordText(std::string_view record) {
   return std::string(fieldText(record, 0, std::min<std::size_t>(length, kKeyTextWidth)));
 }
 
-bool isKeyHeader(std::string_view record) {
-  return hasFrameMarker(record);
+std::string initialKeyFile() {
+  std::string bytes = keyHeaderRecord();
+  for (int i = 1; i <= kFunctionKeyCount; ++i) bytes += keyRecord("");
+  return bytes;
 }
 
-void initKeyFile(File& file) {
-  file.writeRecord(1, keyHeaderRecord());
-  for (int i = 1; i <= kFunctionKeyCount; ++i) file.writeRecord(i + 1, keyRecord(""));
+FramedFile openKeyFile(FileSystem& files, std::string_view name) {
+  return openFramedFile(files, name, kKeyRecordSize, initialKeyFile);
 }
 
 }  // namespace zl

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-namespace zl {
+#include "platform/file_replace.h"
 
-class File;
+namespace zl {
 
 inline constexpr std::size_t kKeyRecordSize = 128;
 inline constexpr std::size_t kKeyTextWidth = 126;
@@ -20,9 +20,11 @@ std::string keyHeaderRecord();
 std::string keyRecord(std::string_view text);
 // The text a record holds; empty when its length is 0.
 std::string keyRecordText(std::string_view record);
-bool isKeyHeader(std::string_view record);
 
-// Writes the header and 40 empty keys.
-void initKeyFile(File& file);
+// The bytes of a new file: the header and 40 empty keys.
+std::string initialKeyFile();
+// Opens the key file `name`; a missing or foreign file is made new
+// (initialKeyFile), a foreign one kept aside first.
+FramedFile openKeyFile(FileSystem& files, std::string_view name);
 
 }  // namespace zl

@@ -11,6 +11,7 @@
 #include "session/core/command_services.h"
 #include "session/core/error_handler.h"
 #include "session/core/line_editor.h"
+#include "session/core/notices.h"
 #include "session/core/session.h"
 
 namespace zl {
@@ -103,10 +104,13 @@ void clearForm(Session& s, char rule) {
   at(s, 24, 1, std::string(79, ' '));
 }
 
-void openKeyFile(Session& s) {
+// The key file on channel 2; a foreign one is made new, said on the status line.
+void openKeys(Session& s) {
   s.scratch.reset();
-  s.scratch = s.io.files.open(s.derived.keyFilePath, OpenMode::Random);
-  if (!isKeyHeader(s.scratch->readRecord(1, kKeyRecordSize))) initKeyFile(*s.scratch);
+  FramedFile keys = openKeyFile(s.io.files, s.derived.keyFilePath);
+  s.scratch = std::move(keys.file);
+  if (!keys.keptAs.empty())
+    showStatus(s, keptAsideNotice(s.derived.keyFilePath, keys.keptAs, "key file"));
 }
 
 // The new string of one key, written to its record and put in the table.
@@ -134,7 +138,7 @@ void reviseKey(Session& s, const KeyToRevise& key) {
 // Revise mode: false when the user leaves the directory.
 bool revise(Session& s) {
   drawFoot(s);
-  openKeyFile(s);
+  openKeys(s);
   at(s, 16, 40, "Press Func. key to revise:");
   at(s, 18, 43, "or X to exit to terminal");
   for (;;) {

@@ -45,6 +45,14 @@ class Clock {
   virtual ~Clock() = default;
   // Monotonic time since an arbitrary origin; only differences mean anything.
   virtual Duration monotonic() const = 0;
+  // monotonic() as read after the waiter's latest poll: free to ask, and
+  // behind by the time the program has run since, which stays short (the
+  // serial port passes through the poll once per buffer received). For
+  // what is asked at every character and may be that late: the screen's
+  // refresh rate. A clock that is cheap to read answers monotonic().
+  virtual Duration atLastPoll() const { return monotonic(); }
+  // Called by the waiter after every poll.
+  virtual void notePoll() const {}
   virtual TimeOfDay timeOfDay() const = 0;
   virtual CalendarDate date() const = 0;
 };
@@ -57,11 +65,17 @@ std::string dateText(const CalendarDate& d);
 // The machine's own clock (local time).
 class SystemClock final : public Clock {
  public:
+  SystemClock() { notePoll(); }
   Duration monotonic() const override;
+  // A reading costs about 20 ns; the receive path handles a character in
+  // about twice that.
+  Duration atLastPoll() const override { return lastPoll_; }
+  void notePoll() const override { lastPoll_ = monotonic(); }
   TimeOfDay timeOfDay() const override;
   CalendarDate date() const override;
 
  private:
+  mutable Duration lastPoll_{};
   struct LocalTime {
     long long second = -1;  // the time_t it was made for
     TimeOfDay time;

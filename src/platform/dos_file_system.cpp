@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <fstream>
 #include <sstream>
 
@@ -63,6 +64,40 @@ void DosFileSystem::rename(std::string_view from, std::string_view to) {
     throw PlatformError(ErrorCode::BadFileName, "exists: " + target.hostPath);
   if (::rename(source.hostPath.c_str(), target.hostPath.c_str()) != 0)
     throwErrno("rename " + source.hostPath);
+}
+
+void DosFileSystem::replace(std::string_view from, std::string_view to) {
+  auto source = drives_.resolveFile(from);
+  auto target = drives_.resolveFile(to);
+  if (target.drive != source.drive)
+    throw PlatformError(ErrorCode::BadFileName, "replace on another drive: " + std::string(to));
+  struct stat st {};
+  if (stat(source.hostPath.c_str(), &st) != 0) throwErrno("replace " + source.hostPath);
+  if (!S_ISREG(st.st_mode))
+    throw PlatformError(ErrorCode::BadFileName, "not a file: " + source.hostPath);
+  std::string into = target.hostPath;
+  if (stat(into.c_str(), &st) == 0) {
+    if (!S_ISREG(st.st_mode)) throw PlatformError(ErrorCode::BadFileName, "not a file: " + into);
+    if (access(into.c_str(), W_OK) != 0) throwErrno("replace " + into);
+    // A link stays a link: the file it names is the one replaced.
+    if (lstat(into.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+      char real[PATH_MAX];
+      if (!realpath(into.c_str(), real)) throwErrno("replace " + into);
+      into = real;
+    }
+  }
+  // Delayed allocation reports a full disk when the bytes are written out,
+  // which must happen before the old file is gone.
+  int fd = ::open(source.hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throwErrno("replace " + source.hostPath);
+  int synced = fsync(fd);
+  int err = errno;
+  ::close(fd);
+  if (synced != 0) {
+    errno = err;
+    throwErrno("write " + source.hostPath);
+  }
+  if (::rename(source.hostPath.c_str(), into.c_str()) != 0) throwErrno("replace " + into);
 }
 
 bool DosFileSystem::exists(std::string_view name) {

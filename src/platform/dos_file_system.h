@@ -18,6 +18,7 @@ class DosFileSystem final : public FileSystem {
   void remove(std::string_view name) override;
   // A target that exists or lies on another drive throws 64.
   void rename(std::string_view from, std::string_view to) override;
+  void replace(std::string_view from, std::string_view to) override;
   // False for a bad name or a drive that is not there.
   bool exists(std::string_view name) override;
   std::vector<std::string> list(std::string_view pattern) override;

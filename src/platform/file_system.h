@@ -61,6 +61,14 @@ class FileSystem {
   virtual std::unique_ptr<File> open(std::string_view name, OpenMode mode) = 0;
   virtual void remove(std::string_view name) = 0;
   virtual void rename(std::string_view from, std::string_view to) = 0;
+  // Renames `from` over `to` in one step: a file named `to` is replaced,
+  // never left half-way. Both are regular files on one drive (64 otherwise);
+  // a `to` that may not be written throws as opening it for writing would.
+  // A `to` that is a link keeps it: the file it names is replaced (a file on
+  // another file system throws 64).
+  // The bytes of `from` reach the disk first, so a disk that fills up fails
+  // here and leaves `to` as it was.
+  virtual void replace(std::string_view from, std::string_view to) = 0;
   virtual bool exists(std::string_view name) = 0;
   // Names (without directory) of the files matching a pattern with * and ?
   // (DOS rules: "*.*" is everything); 53 when nothing matches.

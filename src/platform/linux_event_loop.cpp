@@ -86,29 +86,46 @@ void LinuxEventLoop::pollOnce(std::optional<Duration> deadline) {
   std::vector<EventSource*> polled = sources_;
   PollSet set;
   std::optional<Duration> wake;
+  int signalIndex = -1;
   auto prepare = [&] {
     set.clear();
     for (EventSource* s : polled) s->preparePoll(set);
     wake = set.wakeTime();
     if (deadline && (!wake || *deadline < *wake)) wake = deadline;
+    signalIndex = set.add(signalFd_, POLLIN);
+  };
+  auto poll = [&](std::optional<Duration> timeout) {
+    timespec ts{};
+    if (timeout) ts = toTimespec(*timeout);
+    int ready = ppoll(set.fds().data(), set.fds().size(), timeout ? &ts : nullptr, nullptr);
+    if (ready < 0 && errno != EINTR) throwErrno("poll");
+    return ready;
+  };
+  auto timeLeft = [&]() -> std::optional<Duration> {
+    if (!wake) return std::nullopt;
+    return *wake - clock_.monotonic();
+  };
+  auto serve = [&] {
+    clock_.notePoll();
+    if (set.revents(signalIndex) & POLLIN) readSignals();
+    for (EventSource* s : polled)
+      if (std::find(sources_.begin(), sources_.end(), s) != sources_.end()) s->afterPoll(set);
   };
   prepare();
-  if (beforeBlocking_ && (!wake || *wake > clock_.monotonic())) {
+  std::optional<Duration> left = timeLeft();
+  if (beforeBlocking_ && (!left || *left > Duration::zero())) {
+    // The hook runs only when the poll would really block: what is ready at
+    // once (the next part of a flood) is served without it, so that the
+    // screen is not redrawn between two reads.
+    if (poll(Duration::zero()) > 0) return serve();
     beforeBlocking_();
     // What the hook queued (the screen) must be in this poll, or it would
     // wait for the next input.
     prepare();
+    left = timeLeft();
   }
-  int signalIndex = set.add(signalFd_, POLLIN);
-  timespec ts{};
-  if (wake) ts = toTimespec(*wake - clock_.monotonic());
-  if (ppoll(set.fds().data(), set.fds().size(), wake ? &ts : nullptr, nullptr) < 0 &&
-      errno != EINTR)
-    throwErrno("poll");
-
-  if (set.revents(signalIndex) & POLLIN) readSignals();
-  for (EventSource* s : polled)
-    if (std::find(sources_.begin(), sources_.end(), s) != sources_.end()) s->afterPoll(set);
+  poll(left);
+  serve();
 }
 
 void LinuxEventLoop::readSignals() {

@@ -29,8 +29,9 @@ class LinuxEventLoop final : public Waiter {
   void waitInput(std::optional<Duration> timeout, unsigned kinds = kAnyInput) override;
   void sleep(Duration d) override;
 
-  // Called before every poll that may block (to show the screen); the
-  // sources are asked again for their descriptors after it.
+  // Called before a poll that would block, one that finds nothing ready at
+  // once (to show the screen); the sources are asked again for their
+  // descriptors after it.
   void setBeforeBlocking(std::function<void()> hook) { beforeBlocking_ = std::move(hook); }
   // Called after SIGWINCH (the terminal changed its size).
   void setResizeHook(std::function<void()> hook) { onResize_ = std::move(hook); }

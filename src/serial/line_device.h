@@ -52,8 +52,9 @@ class LineDevice : public EventSource {
   // does not read (the built-in modem: TCP's window), so that the far end
   // never needs an XOFF.
   virtual bool holdsBackFarEnd() const { return false; }
-  // EventSource: readyInput() reports kLineInput when bytes can be read and
-  // kLineRoom when write() would take more.
+  // EventSource: readyInput() reports kLineInput when readSome would bring
+  // bytes (or may: a device that cannot tell without reading) and kLineRoom
+  // when write() would take more.
 };
 
 class LineOpener {

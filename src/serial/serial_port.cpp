@@ -65,6 +65,7 @@ void SerialPort::close() {
   device_.reset();
   discard();
   taken_ = 0;
+  sincePoll_ = 0;
   lastCarrier_.reset();
   failure_.reset();
 }
@@ -87,13 +88,23 @@ void SerialPort::discard() {
 
 // A buffer still well filled is topped up later (pump): a long burst then
 // costs one device read per few thousand bytes, not one per byte taken.
-void SerialPort::refillBuffer() {
+void SerialPort::refillBuffer(Refill refill) {
   if (!device_) return;
   const std::size_t limit = fillLimit();
   while (count_ < limit) {
+    if (refill == Refill::WhenLow && sincePoll_ >= kPerPoll) {
+      // A wait for nothing with no time: one poll, which serves every source
+      // and (afterPoll) refills the buffer. Counted from here, so that a port
+      // the waiter does not serve meanwhile polls no more often.
+      sincePoll_ = 0;
+      waiter_.waitInput(Duration::zero(), 0);
+      return;
+    }
     std::size_t tail = (head_ + count_) % kBufferSize;
     std::size_t room = std::min(limit - count_, kBufferSize - tail);
+    if (refill == Refill::WhenLow) room = std::min(room, kPerPoll - sincePoll_);
     LineRead got = device_->readSome(buffer_.data() + tail, room);
+    sincePoll_ += got.count;
     if (got.count > 0) addStretch(got.count, got.carrier);
     if (got.count < room && !got.more) return;
   }
@@ -213,6 +224,7 @@ void SerialPort::afterPoll(const PollSet& set) {
   if (!device_ || failure_) return;
   try {
     device_->afterPoll(set);
+    sincePoll_ = 0;
     pump(Refill::Always);
   } catch (const PlatformError& e) {
     failure_ = e;

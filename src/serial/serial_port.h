@@ -91,16 +91,24 @@ class SerialPort : public EventSource {
   unsigned readyInput() const override;
 
  private:
-  // Moves what the device has received into the buffer, never more than fits.
+  // Moves what the device has received into the buffer, never more than
+  // fits: WhenLow tops up a buffer that runs low, Always fills it (after a
+  // poll).
   enum class Refill { WhenLow, Always };
   // Below this many bytes the buffer is topped up from the device.
   static constexpr std::size_t kRefillMark = 1024;
+  // Bytes taken from the device between two polls at most. A device that
+  // hands over a flood without end (a pty fed by a faster program) would let
+  // the receive path top up its buffer for ever without a wait: the top-up
+  // then polls instead, once per buffer, so that keys, the screen and the
+  // clock's reading are served.
+  static constexpr std::size_t kPerPoll = kBufferSize;
   // The receive path asks at every character: only refilling is out of line
   // (kept so, or the check would no longer be inlined into its callers).
   void pump(Refill refill = Refill::WhenLow) {
-    if (refill == Refill::Always || count_ < kRefillMark) refillBuffer();
+    if (refill == Refill::Always || count_ < kRefillMark) refillBuffer(refill);
   }
-  [[gnu::noinline]] void refillBuffer();
+  [[gnu::noinline]] void refillBuffer(Refill refill);
   // How full the device may make the buffer.
   std::size_t fillLimit() const {
     return device_->holdsBackFarEnd() ? kBufferSize - kXoffHeadroom : kBufferSize;
@@ -136,6 +144,7 @@ class SerialPort : public EventSource {
   std::size_t head_ = 0;
   std::size_t count_ = 0;
   std::uint64_t taken_ = 0;         // bytes read out of the buffer since open
+  std::size_t sincePoll_ = 0;       // bytes taken from the device since the last poll
   std::vector<Stretch> stretches_;  // from stretchHead_ on: those still buffered
   std::size_t stretchHead_ = 0;
   std::optional<bool> lastCarrier_;  // of the byte read last

@@ -106,9 +106,10 @@ void TtyDevice::reportFailure() {
 
 LineRead TtyDevice::readSome(std::uint8_t* buf, std::size_t max) {
   reportFailure();
-  if (max == 0) return {0, lines_.dcd};
+  if (max == 0 || !mayHaveInput_) return {0, lines_.dcd};
   ssize_t n = ::read(device_.fd, buf, max);
   if (n > 0) {
+    if (static_cast<std::size_t>(n) < max) mayHaveInput_ = false;
     // Bytes read are never lost to a failing line query: that failure waits
     // for the next call.
     try {
@@ -120,7 +121,11 @@ LineRead TtyDevice::readSome(std::uint8_t* buf, std::size_t max) {
   }
   // Raw and non-blocking, an empty line reads EAGAIN: end of file is a hang-up.
   if (n == 0) throw PlatformError(ErrorCode::DeviceIoError, path_ + ": line hung up");
-  if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return {0, lines_.dcd};
+  if (errno == EINTR) return {0, lines_.dcd};
+  if (errno == EAGAIN || errno == EWOULDBLOCK) {
+    mayHaveInput_ = false;
+    return {0, lines_.dcd};
+  }
   fail(ErrorCode::DeviceIoError, "read");
 }
 
@@ -189,6 +194,8 @@ void TtyDevice::preparePoll(PollSet& set) {
 void TtyDevice::afterPoll(const PollSet& set) {
   short revents = set.revents(pollIndex_);
   pollIndex_ = -1;
+  // A hang-up or an error is found by the next read.
+  if (revents & (POLLIN | POLLERR | POLLHUP)) mayHaveInput_ = true;
   if (queue_.empty() || !(revents & (POLLOUT | POLLERR | POLLHUP))) return;
   try {
     flush();
@@ -199,9 +206,8 @@ void TtyDevice::afterPoll(const PollSet& set) {
 
 unsigned TtyDevice::readyInput() const {
   unsigned ready = queue_.size() < kQueueLimit ? unsigned{kLineRoom} : 0u;
-  if (failure_) return ready | kLineInput;
-  int waiting = 0;
-  if (ioctl(device_.fd, FIONREAD, &waiting) == 0 && waiting > 0) ready |= kLineInput;
+  // Input as the next read would find it: no system call here either.
+  if (failure_ || mayHaveInput_) ready |= kLineInput;
   return ready;
 }
 

@@ -32,7 +32,10 @@ class TtyDevice final : public LineDevice {
   TtyDevice& operator=(const TtyDevice&) = delete;
 
   void configure(const LineConfig& config) override;
-  // The modem lines are read once for each read that brings bytes.
+  // The modem lines are read once for each read that brings bytes. After a
+  // read that came up short (the kernel had no more) the device is read
+  // again only once a poll has seen input: asking at every character would
+  // cost a failing read() each.
   LineRead readSome(std::uint8_t* buf, std::size_t max) override;
   std::size_t write(const std::uint8_t* data, std::size_t n) override;
   // A device without modem control lines (a pseudo-terminal) has them all up;
@@ -77,7 +80,8 @@ class TtyDevice final : public LineDevice {
   std::string path_;
   bool parityCheck_;
   bool noModemControl_ = false;
-  ModemLines lines_;  // as read with the last bytes
+  ModemLines lines_;          // as read with the last bytes
+  bool mayHaveInput_ = true;  // no read has come up short since a poll saw input
   OutputQueue queue_;
   int pollIndex_ = -1;
   std::optional<PlatformError> failure_;  // found while polled

@@ -5,8 +5,9 @@ namespace zl {
 
 class Session;
 
-// Start-up: reads the 40 strings from keyFilePath (made when missing or
-// foreign) into functionKeys. Failures throw.
+// Start-up: reads the 40 strings from keyFilePath into functionKeys. A
+// missing or foreign file is made new; a foreign one is kept aside first,
+// which the start-up screen tells. Failures throw.
 void loadFunctionKeys(Session& s);
 
 }  // namespace zl

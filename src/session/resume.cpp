@@ -36,6 +36,7 @@ Next resumeLoop(Session& s, Resume where) {
     case Resume::DirectoryRevise:
     case Resume::DriveChange:
     case Resume::ViewLineCount:
+    case Resume::StartDirectory:
       return Next::top();
   }
   return Next::top();

@@ -1,9 +1,12 @@
 #include "session/startup.h"
 
+#include <algorithm>
+
 #include "console/cp437.h"
 #include "session/core/apply_settings.h"
 #include "session/core/command_services.h"
 #include "session/core/error_handler.h"
+#include "session/core/notices.h"
 #include "session/core/seconds_clock.h"
 #include "session/core/session.h"
 #include "session/core/settings_loader.h"
@@ -30,6 +33,7 @@ void findDriveAndDirectory(Session& s) {
   }
 }
 
+// A template that cannot be written is still in force for this run.
 void templateInForce(Session& s) {
   try {
     loadTemplate(s);
@@ -41,11 +45,11 @@ void templateInForce(Session& s) {
 
 void readSettings(Session& s) {
   try {
-    readSettingsFile(s);
+    if (readSettingsFile(s)) return;
   } catch (const PlatformError& e) {
     resumeHere(s, e, Location::SettingsRead);
-    templateInForce(s);
   }
+  templateInForce(s);
 }
 
 std::string centred(std::string_view text, std::size_t width) {
@@ -103,7 +107,10 @@ void loadKeys(Session& s) {
   try {
     loadFunctionKeys(s);
   } catch (const PlatformError& e) {
-    resumeHere(s, e, Location::FunctionKeys);
+    if (resumeHere(s, e, Location::FunctionKeys) != Resume::StartDirectory) return;
+    // With the files in the start directory the decision does not come here again.
+    useStartDirectory(s);
+    loadKeys(s);
   }
 }
 
@@ -122,14 +129,24 @@ void openPortAndModem(Session& s) {
   }
 }
 
+// Start-up has got through: what it has to tell goes just above the proceed
+// line (below the banner on the first pass).
 void proceed(Session& s) {
+  constexpr int kNoticeRow = 17;
+  constexpr int kProceedRow = 20;
+  s.state.lastFailureCode = 0;
+  s.state.lastFailureLocation = 0;
   redrawStatusLine(s);
+  noteRefusedSettings(s);
   if (s.state.firstPass) {
-    s.con.setCursor(20, 1, true);
+    s.con.setCursor(kNoticeRow, 1, true);
+    showNotices(s);
+    s.con.setCursor(std::max(kProceedRow, s.con.cursorRow()), 1, true);
     s.state.firstPass = false;
     s.con.writeLine(proceedBanner());
   } else {
     s.con.setCursor(1, 1);
+    showNotices(s);
     s.con.writeText(proceedBanner());
   }
 }

@@ -363,6 +363,45 @@ TEST(BackendGraphics, RepliesChooseSixelAndBoundTheImage) {
   }
 }
 
+// A clock whose cheap reading is that of the last poll, as the system's.
+class PolledClock final : public Clock {
+ public:
+  Duration monotonic() const override { return now; }
+  Duration atLastPoll() const override { return polled; }
+  void notePoll() const override { polled = now; }
+  TimeOfDay timeOfDay() const override { return {}; }
+  CalendarDate date() const override { return {}; }
+
+  Duration now{};
+  mutable Duration polled{};
+};
+
+// Unforced refreshes come with every received character: they go by the
+// time of the last poll, so that a character costs no clock reading, and
+// still show a flood as soon as a poll marks 1/60 s. A forced one (before
+// the program blocks) sends what changed at once.
+TEST(BackendRefresh, UnforcedRefreshesGoByTheTimeOfTheLastPoll) {
+  ScreenModel model;
+  PolledClock clock;
+  int writes = 0;
+  TerminalBackend backend(model, clock, TerminalKind::Xterm, [&](std::string_view) { ++writes; });
+  backend.refresh(true);
+  model.set(1, 1, Cell{'a', 0x07});
+  clock.now += milliseconds(100);
+  backend.refresh(false);
+  EXPECT_EQ(writes, 1);  // no poll has marked the time since
+  clock.notePoll();
+  backend.refresh(false);
+  EXPECT_EQ(writes, 2);
+  model.set(1, 2, Cell{'b', 0x07});
+  clock.now += milliseconds(5);
+  clock.notePoll();
+  backend.refresh(false);
+  EXPECT_EQ(writes, 2);  // 5 ms after the last refresh
+  backend.refresh(true);
+  EXPECT_EQ(writes, 3);
+}
+
 TEST(TerminalKind, FromTerm) {
   EXPECT_EQ(terminalKindFor("linux"), TerminalKind::LinuxConsole);
   EXPECT_EQ(terminalKindFor("xterm-256color"), TerminalKind::Xterm);

@@ -64,14 +64,22 @@ TEST_F(Directory, NewDirectoryOnEveryPageAndPagingWrapsAround) {
   EXPECT_EQ(rig.row(5).substr(0, 3), "31-");
 }
 
-TEST_F(Directory, AForeignFileIsInitialised) {
-  rig.writeFile("ra-comm.dir", std::string(3000, 'x'));
+TEST_F(Directory, AForeignFileIsKeptAsideAndANewOneMade) {
+  const std::string foreign(3000, 'x');
+  rig.writeFile("ra-comm.dir", foreign);
   start();
   open();
   EXPECT_EQ(rig.row(5), " 1-" + kBlankLine);
   std::string file = rig.readFile("ra-comm.dir");
   ASSERT_EQ(file.size(), 64 * kDirRecordSize);
   EXPECT_EQ(file, directoryBytes({}));
+  EXPECT_EQ(rig.readFile("ra-comm.dir.bad"), foreign);
+  EXPECT_EQ(rig.row(20),
+            "ra-comm.dir was damaged: saved as ra-comm.dir.bad; a new directory is made");
+  // Once made, the directory is the user's: the next Alt-D says nothing.
+  rig.typeAndRun("x");
+  open();
+  EXPECT_EQ(rig.row(20), "");
 }
 
 TEST_F(Directory, RefusedRepliesBeepAndPromptAgain) {

@@ -44,7 +44,7 @@ TEST(DirectoryFile, NewFileByteForByte) {
     EXPECT_EQ(writes[static_cast<std::size_t>(entry + 3)], (RecordWrite{entry + 4, kBlankEntry}))
         << "entry " << entry;
   }
-  EXPECT_TRUE(isDirectoryHeader(writes[0].bytes));
+  EXPECT_TRUE(hasFrameMarker(writes[0].bytes));
 }
 
 TEST(DirectoryFile, InitialisingARangeRewritesTheTextRecordsToo) {
@@ -71,10 +71,10 @@ TEST(DirectoryFile, InitialisingARangeRewritesTheTextRecordsToo) {
 }
 
 TEST(DirectoryFile, ForeignHeaders) {
-  EXPECT_TRUE(isDirectoryHeader("INITIALIII" + std::string(118, '\xff')));
+  EXPECT_TRUE(hasFrameMarker("INITIALIII" + std::string(118, '\xff')));
   for (const std::string& foreign : {std::string(128, '\0'), "initialiii" + blanks(118),
                                      " INITIALIII" + blanks(117), std::string("INITIALII")}) {
-    EXPECT_FALSE(isDirectoryHeader(foreign)) << foreign;
+    EXPECT_FALSE(hasFrameMarker(foreign)) << foreign;
   }
 }
 

@@ -38,7 +38,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     buffer.putPhone(zl::phoneNumber(entry));
     if (zl::phoneNumber(buffer.entry()) != zl::phoneNumber(entry)) std::abort();
-    (void)zl::isDirectoryHeader(read);
   }
   return 0;
 }

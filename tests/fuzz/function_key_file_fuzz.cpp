@@ -13,7 +13,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
   for (std::size_t at = 0; at < bytes.size(); at += zl::kKeyRecordSize) {
     std::string_view record = bytes.substr(at, zl::kKeyRecordSize);
-    zl::isKeyHeader(record);
     std::string text = zl::keyRecordText(record);
     if (text.size() > zl::kKeyTextWidth) std::abort();
     if (zl::keyRecordText(zl::keyRecord(text)) != text) std::abort();

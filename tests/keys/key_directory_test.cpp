@@ -106,5 +106,16 @@ TEST_F(KeyDirectory, RevisesAKeyInTheTableAndItsRecord) {
   EXPECT_EQ(rig.wire.takeSent(), "c2\r");
 }
 
+TEST_F(KeyDirectory, AForeignKeyFileIsKeptAsideBeforeRevising) {
+  const std::string foreign(200, 'x');  // written over the file while the program ran
+  rig.writeFile("ra-comm.key", foreign);
+  rig.press(scan::kAltJ);
+  rig.typeAndRun("r");
+  EXPECT_EQ(rig.row(25),
+            "►ra-comm.key was damaged: saved as ra-comm.key.bad; a new key file is made    ◄");
+  EXPECT_EQ(rig.readFile("ra-comm.key.bad"), foreign);
+  EXPECT_EQ(rig.readFile("ra-comm.key"), initialKeyFile());
+}
+
 }  // namespace
 }  // namespace zl::test

@@ -1,6 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <utime.h>
@@ -10,6 +8,7 @@
 #include "platform/dos_file_system.h"
 #include "platform/linux_printer.h"
 #include "platform/platform_error.h"
+#include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 
 namespace zl {
@@ -130,26 +129,6 @@ TEST_F(DiskFileTest, StampIsTheLocalModificationTime) {
   FileStamp s = fs.open("S.TXT", OpenMode::Read)->stamp();
   EXPECT_EQ((std::vector<int>{s.year, s.month, s.day, s.hour, s.minute, s.second}),
             (std::vector<int>{2021, 3, 4, 5, 6, 7}));
-}
-
-// Runs `body` in a child whose files may not grow past `limit` bytes (with
-// SIGXFSZ ignored, as the program does); gives the child's exit status.
-int withFileSizeLimit(rlim_t limit, const std::function<int()>& body) {
-  pid_t pid = fork();
-  if (pid == 0) {
-    ignoreFileSizeSignal();
-    rlimit lim{limit, limit};
-    setrlimit(RLIMIT_FSIZE, &lim);
-    int status = 99;
-    try {
-      status = body();
-    } catch (...) {
-    }
-    _exit(status);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // The code of the PlatformError that `f` throws, as an exit status.

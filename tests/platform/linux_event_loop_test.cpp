@@ -66,7 +66,28 @@ TEST_F(EventLoopTest, WaitEndsWhenInputOfTheKindArrives) {
   loop.waitInput(std::nullopt, kLineInput);
   EXPECT_EQ(line.ready, kLineInput);
   EXPECT_EQ(line.polls, 1);
-  EXPECT_EQ(hooks, 1);  // the poll had no timeout: it might have blocked
+  EXPECT_EQ(hooks, 0);  // the input was there: the poll did not block
+}
+
+// The hook (the screen) runs before every poll that would block, and only
+// then: a flood that keeps a descriptor ready is served without it. Here the
+// hook itself brings the input, so that the wait that follows it ends.
+TEST_F(EventLoopTest, HookRunsOnlyBeforeAPollThatWouldBlock) {
+  loop.setBeforeBlocking([this] {
+    ++hooks;
+    line.send();
+  });
+  for (int round = 1; round <= 3; ++round) {
+    SCOPED_TRACE(round);
+    line.ready = 0;
+    loop.waitInput(std::nullopt, kLineInput);  // nothing there: the hook runs
+    EXPECT_EQ(hooks, round);
+    line.ready = 0;
+    line.send();
+    loop.waitInput(std::nullopt, kLineInput);  // ready at once: no hook
+    EXPECT_EQ(hooks, round);
+  }
+  EXPECT_EQ(line.polls, 6);
 }
 
 TEST_F(EventLoopTest, ReadyInputEndsTheWaitWithoutPolling) {
@@ -169,6 +190,29 @@ TEST_F(EventLoopTest, SourceRemovedDuringAPollIsNotCalled) {
   loop.waitInput(Duration::zero());
   EXPECT_EQ(line.polls, 1);
   EXPECT_EQ(other.polls, 0);
+}
+
+// The clock's cheap reading (the screen's refresh rate goes by it) is
+// marked after every poll, a poll that found input at once too.
+TEST(EventLoop, EveryPollMarksTheTimeOnTheClock) {
+  struct MarkedClock final : Clock {
+    Duration monotonic() const override { return {}; }
+    void notePoll() const override { ++marks; }
+    TimeOfDay timeOfDay() const override { return {}; }
+    CalendarDate date() const override { return {}; }
+    mutable int marks = 0;
+  } clock;
+  LinuxEventLoop loop(clock);
+  PipeSource line{kLineInput};
+  loop.addSource(line);
+  loop.setBeforeBlocking([&] { line.send(); });
+  loop.waitInput(std::nullopt, kLineInput);  // blocks: after the hook
+  line.ready = 0;
+  line.send();
+  loop.waitInput(std::nullopt, kLineInput);  // ready at once
+  loop.waitInput(Duration::zero(), kKeyInput);
+  EXPECT_EQ(line.polls, 3);
+  EXPECT_EQ(clock.marks, 3);
 }
 
 TEST(EventLoop, DestructorRestoresTheSignalMaskAndTakesPendingSignals) {

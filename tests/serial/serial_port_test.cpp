@@ -54,6 +54,28 @@ TEST_F(SerialPortTest, TakesNoMoreFromTheDeviceThanFits) {
   }
 }
 
+// A device that hands over bytes without end: the port tops its buffer up
+// and passes through the poll (keys, screen, clock) once per buffer taken,
+// with no byte lost or held back and the buffer never run dry for it.
+TEST_F(SerialPortTest, AFloodPassesThroughThePollOncePerBuffer) {
+  for (bool holdsBack : {false, true}) {
+    SCOPED_TRACE(holdsBack ? "holds the far end back" : "a plain line");
+    line.holdsBackFarEnd = holdsBack;
+    const std::size_t buffers = 8, total = buffers * SerialPort::kBufferSize;
+    line.receive(pattern(total));
+    const int waits = waiter.waits;
+    std::string got;
+    int dry = 0;  // times nothing was buffered while the device held bytes
+    while (got.size() < total) {
+      if (!line.incoming.empty() && port.bytesWaiting() == 0) ++dry;
+      got += port.read(1);
+    }
+    EXPECT_EQ(got, pattern(total));
+    EXPECT_EQ(dry, 0);
+    EXPECT_GE(waiter.waits - waits, static_cast<int>(buffers) - 1);
+  }
+}
+
 TEST_F(SerialPortTest, FreeSpaceFallsBelowTheXoffMark) {
   line.receive(pattern(4000));
   EXPECT_EQ(port.freeSpace(), 96u);

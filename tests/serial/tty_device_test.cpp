@@ -21,15 +21,17 @@ OpenSpec specFor(const PtyPair& pty, const std::string& params = "9600,N,8,1") {
 }
 
 // What the device receives, polling its descriptor as the program's waiter
-// does, each poll capped.
+// does, each poll capped, until n bytes have come; each read has room for
+// more than that.
 std::string receive(TtyDevice& device, std::size_t n) {
   std::string got;
   while (got.size() < n) {
     PollSet set;
     device.preparePoll(set);
     if (::poll(set.fds().data(), set.fds().size(), 5000) <= 0) break;
+    device.afterPoll(set);
     std::uint8_t buf[512];
-    std::size_t k = device.readSome(buf, std::min(sizeof buf, n - got.size())).count;
+    std::size_t k = device.readSome(buf, sizeof buf).count;
     got.append(reinterpret_cast<const char*>(buf), k);
   }
   return got;
@@ -66,6 +68,23 @@ TEST_F(TtyDeviceTest, EveryByteValuePassesBothWaysUnchanged) {
   EXPECT_EQ(receive(device, all.size()), all);
   device.write(reinterpret_cast<const std::uint8_t*>(all.data()), all.size());
   EXPECT_EQ(pty.read(all.size()), all);
+}
+
+// A read that comes up short means the kernel had no more: the device is
+// not read again (a failing read per character received) until a poll sees
+// input, and then it takes all that came.
+TEST_F(TtyDeviceTest, AfterAShortReadOnlyAPollBringsTheNextBytes) {
+  TtyDevice device(specFor(pty), locks.path());
+  pty.write("abc");
+  EXPECT_EQ(receive(device, 3), "abc");
+  EXPECT_EQ(device.readyInput() & kLineInput, 0u);
+  pty.write("defg");
+  PollSet set;
+  device.preparePoll(set);
+  ASSERT_GT(::poll(set.fds().data(), set.fds().size(), 5000), 0);  // the bytes are there
+  std::uint8_t buf[16];
+  EXPECT_EQ(device.readSome(buf, sizeof buf).count, 0u);  // not before the poll is served
+  EXPECT_EQ(receive(device, 4), "defg");
 }
 
 // Nothing waits for a full line: the device takes what fits and sends the

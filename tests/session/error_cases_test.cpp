@@ -2,9 +2,12 @@
 // platform made to fail: what the user sees, where the program goes on, and
 // the error log's two lines (or that nothing is logged).
 //
-// Cases whose commands are not there yet (dialing, WMODEM, the screen dump,
-// the settings write of the defaults command) run the decision and act() on
-// the program's side of a started rig, with the session's own facts.
+// The rows that belong to one command (WMODEM, dialing, the screen dump, the
+// settings write of the defaults command) run the decision and act() here,
+// on the program's side of a started rig with the session's own facts; the
+// command's own tests make the platform fail under it end to end
+// (tests/wmodem/exchange_receive_test.cpp, tests/dialing/dialing_directory_test.cpp,
+// tests/session/commands/screen_dump_test.cpp and set_defaults_test.cpp).
 
 #include <gtest/gtest.h>
 

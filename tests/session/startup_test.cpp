@@ -92,7 +92,7 @@ TEST(Startup, SettingsAreNormalisedAndWrittenBackAtTheNextWrite) {
 
 TEST(ApplySettings, LineParametersAsTheSettingsWriteThem) {
   // The port opens with the texts as written; the numbers in force are what
-  // it opened with. Texts it refuses leave the template's in force.
+  // it opened with. A text it refuses gives way to the template's.
   struct Case {
     const char* baud;
     const char* dataBits;
@@ -102,7 +102,7 @@ TEST(ApplySettings, LineParametersAsTheSettingsWriteThem) {
   } cases[] = {
       {"2400", "7", "COM1:2400,N,7,1,CS,DS", "2400,N,7,1", 1},
       {" 2400", "08", "COM1: 2400,N,08,1,CS,DS", "2400,N,8,1", 1},
-      {"fast", "8", "COM1:fast,N,8,1,CS,DS", "1200,N,8,1", 0},
+      {"fast", "7", "COM1:1200,N,7,1,CS,DS", "1200,N,7,1", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.baud);

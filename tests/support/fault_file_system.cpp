@@ -101,6 +101,11 @@ void FaultFileSystem::rename(std::string_view from, std::string_view to) {
   inner_.rename(from, to);
 }
 
+void FaultFileSystem::replace(std::string_view from, std::string_view to) {
+  check(FsOp::Open, to);
+  inner_.replace(from, to);
+}
+
 std::vector<std::string> FaultFileSystem::list(std::string_view pattern) {
   check(FsOp::List, pattern);
   return inner_.list(pattern);

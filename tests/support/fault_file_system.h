@@ -21,7 +21,8 @@ class FaultFileSystem final : public FileSystem {
 
   // The next (failNext) or every (failEvery) operation `op` on a name whose
   // last part matches `pattern` (DOS wildcards; "" = any name) throws
-  // `code`. A rename is matched by its source name.
+  // `code`. A rename is matched by its source name; a replace is an open of
+  // the file it replaces, for writing.
   void failNext(FsOp op, std::string_view pattern, ErrorCode code);
   void failEvery(FsOp op, std::string_view pattern, ErrorCode code);
   // Each file opened from now on under a name matching `pattern` takes
@@ -36,6 +37,7 @@ class FaultFileSystem final : public FileSystem {
   std::unique_ptr<File> open(std::string_view name, OpenMode mode) override;
   void remove(std::string_view name) override;
   void rename(std::string_view from, std::string_view to) override;
+  void replace(std::string_view from, std::string_view to) override;
   bool exists(std::string_view name) override { return inner_.exists(name); }
   std::vector<std::string> list(std::string_view pattern) override;
   std::optional<DiskFree> freeSpace(char drive) override { return inner_.freeSpace(drive); }

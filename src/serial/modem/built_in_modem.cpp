@@ -43,6 +43,9 @@ std::uint8_t BuiltInModem::dataMask() const {
 }
 
 LineRead BuiltInModem::readSome(std::uint8_t* buf, std::size_t max) {
+  // The port asks at every character while its buffer is low: an empty
+  // queue answers without a clock reading.
+  if (toProgram_.size() == 0) return {0, carrier()};
   LineRead got = toProgram_.pop(buf, max, clock_.monotonic());
   if (got.count == 0) got.carrier = carrier();
   return got;

@@ -8,6 +8,7 @@
 #include "session/core/command_services.h"
 #include "session/core/error_handler.h"
 #include "session/core/line_editor.h"
+#include "session/core/notices.h"
 #include "session/core/session.h"
 #include "session/core/settings_loader.h"
 
@@ -153,12 +154,14 @@ Next setNewDefaults(Session& s) {
     // string, echo, messages, strip and replace, pacing); the port takes the
     // new open string when it is next opened.
     writeOrApply(s, toUpper(permanent) == 'Y');
+    noteRefusedSettings(s);
     drawList(s);
     clearRow(s, kQuestionRow);
     clearRow(s, kHelpRow);
   }
   normalColours(s);
   redrawStatusLine(s);
+  showNotices(s);
   con.writeLine(proceedBanner());
   return Next::top();
 }

@@ -6,6 +6,7 @@
 #include "serial/line_control.h"
 #include "serial/open_text.h"
 #include "session/core/error_handler.h"
+#include "session/core/line_settings.h"
 #include "session/core/session.h"
 
 namespace zl {
@@ -46,11 +47,12 @@ void applyPrinter(Session& s) {
 void applySettings(Session& s) {
   SessionSettings& set = s.settings;
   Derived& d = s.derived;
-  // The port opens with the settings' own texts; parameters it would refuse
-  // leave those in force as they were, and opening reports the failure.
-  const std::string line = set.value(kBaudRate) + "," + set.value(kParity) + "," +
-                           set.value(kDataBits) + "," + set.value(kStopBits);
-  if (std::optional<CommParams> comm = readCommParams(line)) s.state.comm = *comm;
+  // The port opens with the settings' own texts, but a value it would
+  // refuse gives way to the template's for this run; the setting keeps what
+  // the user wrote.
+  const LineSettings line = usableLineSettings(set);
+  d.refusedSettings = line.refused;
+  if (std::optional<CommParams> comm = readCommParams(line.parameters)) s.state.comm = *comm;
   d.defaultEcho = yesNo(set.value(kEcho));
   d.defaultMessages = yesNo(set.value(kMessages));
 
@@ -67,7 +69,9 @@ void applySettings(Session& s) {
   const std::string& pacing = set.value(kPacing);
   d.defaultPacing = pacing.empty() ? std::string() : "=P" + pacing;
 
-  const std::string& drive = set.value(kDefaultDrive);
+  d.fileDrive =
+      set.value(kDefaultDrive) == s.state.unusableDrive ? std::string() : set.value(kDefaultDrive);
+  const std::string& drive = d.fileDrive;
   d.defFilePath = drive + "ra-comm.def";
   d.dirFilePath = drive + "ra-comm.dir";
   d.keyFilePath = drive + "ra-comm.key";
@@ -95,14 +99,19 @@ void applySettings(Session& s) {
   d.lcrPort = base + kLineControl;
   d.msrPort = base + kModemStatus;
 
-  d.commInitText = set.value(kCommInit);
-  d.defaultOpenString = openText(d.commPortName, line, d.commInitText);
+  d.commInitText = line.options;
+  d.defaultOpenString = openText(d.commPortName, line.parameters, d.commInitText);
 
   d.modemInitLine = set.value(kModemInit) + "\r";
   const std::string& subst = set.value(kCrSubst);
   d.crSubstChar = subst.empty() ? std::string() : subst.substr(0, 1);
 
   useDefaults(s);
+}
+
+void useStartDirectory(Session& s) {
+  s.state.unusableDrive = s.settings.value(kDefaultDrive);
+  applySettings(s);
 }
 
 void useDefaults(Session& s) {

@@ -60,6 +60,7 @@ struct Perform {
     s.serial.read(waiting < most ? waiting : most);
   }
   void operator()(const effect::ClearScreen&) { s.con.clearScreen(); }
+  void operator()(const effect::Notice& e) { s.state.notices.push_back(e.text); }
 };
 
 }  // namespace

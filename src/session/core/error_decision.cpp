@@ -37,6 +37,17 @@ std::vector<ErrorEffect> notChanged(ErrorCode code, const char* what) {
   return {Beep{}, Line{cp("═══ ") + text + what}};
 }
 
+// A start-up file that the program goes on without.
+Notice cannotBeUsed(const std::string& file, ErrorCode code, const char* instead) {
+  return {file + " cannot be used (" + errorCodeMessage(code) + "); " + instead};
+}
+constexpr const char* kNoKeys = "the function keys are not loaded";
+
+bool correctable(ErrorCode code) {
+  return code == ErrorCode::TooManyFiles || code == ErrorCode::WriteProtected ||
+         code == ErrorCode::DiskNotReady;
+}
+
 bool logged(Location where, const ErrorFacts& f) {
   if (where == Location::SettingsRead || where == Location::FunctionKeys) return false;
   return !f.crSubstBang && !f.fileSpecIsLog;
@@ -187,7 +198,17 @@ ErrorDecision decideError(ErrorCode code, Location where, const ErrorFacts& f) {
   // directory that is not writable included) ends the rename only: the
   // start-up steps below would reopen the line.
   if (where == L::RenameFile) return go(notChanged(code, " ... not renamed"), R::Skip);
-  if (code == TooManyFiles || code == WriteProtected || code == DiskNotReady) {
+  // The same failure again at the key step: correcting did not help. Files
+  // on a drive of their own go to the start directory for this run; files
+  // already there are done without.
+  if (where == L::FunctionKeys && f.repeated && correctable(code)) {
+    if (f.fileDrive.empty()) return go({cannotBeUsed(f.keyPath, code, kNoKeys)}, R::Skip);
+    return go({Notice{"\"Default drive\" " + f.fileDrive +
+                      " cannot be used; the program's files are in the start directory for this "
+                      "run"}},
+              R::StartDirectory);
+  }
+  if (correctable(code)) {
     std::vector<ErrorEffect> effects{Beep{},
                                      Line{cp("═══ Can't read/write file in the default drive.")},
                                      Line{"Correct and hit any key to resume.."}, WaitKey{}};
@@ -197,6 +218,12 @@ ErrorDecision decideError(ErrorCode code, Location where, const ErrorFacts& f) {
     return go(effects + std::vector<ErrorEffect>{ClearScreen{}}, R::StartupKeys);
   }
   if (where == L::DeleteFile) return go(notChanged(code, " ... not deleted"), R::Skip);
+  // A start-up file that cannot be used for another reason is named, and
+  // start-up goes on without it.
+  if (where == L::SettingsTemplate)
+    return go({cannotBeUsed(f.settingsPath, code, "the defaults are in force for this run")},
+              R::Skip);
+  if (where == L::FunctionKeys) return go({cannotBeUsed(f.keyPath, code, kNoKeys)}, R::Skip);
   if (code == DeviceUnavailable)
     return end({Beep{}, Line{""}, Line{"*** This program requires that you have a serial port."},
                 Line{""}, Line{""}, Text{"Returning to DOS ..."}, Pause{5}},

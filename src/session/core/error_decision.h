@@ -21,10 +21,14 @@ struct ErrorFacts {
   bool wmodemExchange = false;  // a WMODEM exchange is in progress
   bool crSubstBang = false;     // the C/R substitute is "!": nothing is logged
   bool fileSpecIsLog = false;   // the file named is the log itself: nothing is logged
+  bool repeated = false;        // the failure before was this one, at the same place
   // Names the messages show.
-  std::string dialEntry{};  // the dial entry's number as typed
-  std::string dumpPath{};   // the screen dump file
-  std::string commPort{};   // the serial port's name
+  std::string dialEntry{};     // the dial entry's number as typed
+  std::string dumpPath{};      // the screen dump file
+  std::string commPort{};      // the serial port's name
+  std::string settingsPath{};  // the settings file
+  std::string keyPath{};       // the function key file
+  std::string fileDrive{};     // the drive of the program's files; empty: the start directory
 };
 
 // The effects, each in the order act() performs them. Texts are CP437.
@@ -95,6 +99,10 @@ struct Discard {  // reads and drops at most `most` of the bytes waiting
 struct ClearScreen {
   bool operator==(const ClearScreen&) const = default;
 };
+struct Notice {  // kept for the proceed line that ends start-up (notices.h)
+  std::string text;
+  bool operator==(const Notice&) const = default;
+};
 }  // namespace effect
 
 using ErrorEffect =
@@ -102,7 +110,7 @@ using ErrorEffect =
                  effect::Line, effect::Text, effect::Highlight, effect::SetStatus,
                  effect::ShowStatus, effect::HighlightedText, effect::WaitKey, effect::RedrawStatus,
                  effect::PrinterCopyOff, effect::ClosePrinter, effect::SendXoff, effect::Discard,
-                 effect::ClearScreen>;
+                 effect::ClearScreen, effect::Notice>;
 
 // The end of the program: its exit status and the text for the user's own
 // screen once the program's screen is gone.

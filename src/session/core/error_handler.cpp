@@ -19,11 +19,20 @@ ErrorFacts errorFacts(const Session& s) {
   f.dialEntry = st.inputLine;
   f.dumpPath = s.derived.screendumpPath;
   f.commPort = s.derived.commPortName;
+  f.settingsPath = s.derived.defFilePath;
+  f.keyPath = s.derived.keyFilePath;
+  f.fileDrive = s.derived.fileDrive;
   return f;
 }
 
 Resume handleError(Session& s, const PlatformError& e, Location where) {
-  return act(s, decideError(e.code(), where, errorFacts(s)));
+  ErrorFacts facts = errorFacts(s);
+  SessionState& st = s.state;
+  facts.repeated =
+      st.lastFailureCode == e.number() && st.lastFailureLocation == locationNumber(where);
+  st.lastFailureCode = e.number();
+  st.lastFailureLocation = locationNumber(where);
+  return act(s, decideError(e.code(), where, facts));
 }
 
 Resume resumeHere(Session& s, const PlatformError& e, Location where) {

@@ -29,7 +29,8 @@ constexpr std::array kTable = {
     startup(L::StartupDrive, kFromSettings),
     startup(L::SettingsRead, {R::LoopTop, R::SettingsTemplate}),
     startup(L::SettingsTemplate, kAnywhere),
-    startup(L::FunctionKeys, kFromKeys),
+    // A drive that fails twice is left for the start directory.
+    startup(L::FunctionKeys, kFromKeys | ResumeSet{R::StartDirectory}),
     startup(L::PortOpen, kFromKeys),
     // The loop driver is the failing step here.
     LocationResumes{L::TerminalLoop, kFromKeys, {}},

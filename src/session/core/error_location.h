@@ -78,10 +78,11 @@ enum class Resume {
   DirectoryRevise,   // the dialing directory editor's revise prompt
   DriveChange,       // the drive change again with the previous drive
   ViewLineCount,     // the view's line count
+  StartDirectory,    // the failed step again, the program's files in the start directory
 };
 
-inline constexpr int kResumeCount = 18;
-static_assert(static_cast<int>(Resume::ViewLineCount) + 1 == kResumeCount);
+inline constexpr int kResumeCount = 19;
+static_assert(static_cast<int>(Resume::StartDirectory) + 1 == kResumeCount);
 
 class ResumeSet {
  public:

@@ -10,10 +10,11 @@
 
 namespace zl {
 
+// Why a file is no settings file; either way it is replaced by the template.
 enum class SettingsParse {
   Ok,
-  BadMarker,   // a marker is wrong: the file is deleted and rebuilt
-  ReadFailed,  // too few items or a bad quote: as a failed read
+  BadMarker,   // a marker is wrong
+  ReadFailed,  // too few items or a bad quote
 };
 
 // The file's bytes for `settings` (CR LF line ends).

@@ -1,7 +1,8 @@
 #include "session/core/settings_loader.h"
 
-#include "platform/platform_error.h"
+#include "platform/file_replace.h"
 #include "session/core/apply_settings.h"
+#include "session/core/notices.h"
 #include "session/core/session.h"
 #include "session/core/settings_file.h"
 
@@ -11,36 +12,31 @@ namespace {
 constexpr std::string_view kFileName = "ra-comm.def";
 }  // namespace
 
-void readSettingsFile(Session& s) {
+bool readSettingsFile(Session& s) {
   s.scratch.reset();
   s.scratch = s.io.files.open(kFileName, OpenMode::Read);
   std::string text = s.scratch->read(s.scratch->length());
   s.scratch.reset();
-  switch (parseSettingsFile(text, s.settings)) {
-    case SettingsParse::Ok:
-      applySettings(s);
-      return;
-    case SettingsParse::BadMarker:
-      s.io.files.remove(kFileName);
-      loadTemplate(s);
-      return;
-    case SettingsParse::ReadFailed:
-      throw PlatformError(ErrorCode::InputPastEnd, "settings file");
-  }
+  if (parseSettingsFile(text, s.settings) != SettingsParse::Ok) return false;
+  applySettings(s);
+  return true;
 }
 
 void loadTemplate(Session& s) {
   s.settings.loadTemplate();
+  const std::string& path = s.derived.defFilePath;
+  if (s.io.files.exists(path)) {
+    std::string kept = keepAside(s.io.files, path);
+    addNotice(s, damagedFileNotice(path, "the defaults are in force", kept));
+  }
   writeSettingsFile(s);
 }
 
 void writeSettingsFile(Session& s) {
   mendForFile(s.settings);
   s.scratch.reset();
-  s.scratch = s.io.files.open(s.derived.defFilePath, OpenMode::Write);
-  s.scratch->write(formatSettingsFile(s.settings));
+  writeWholeFile(s.io.files, s.derived.defFilePath, formatSettingsFile(s.settings));
   applySettings(s);
-  s.scratch.reset();
 }
 
 }  // namespace zl

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "console/emulation.h"
 #include "platform/clock.h"
@@ -33,6 +34,12 @@ struct Derived {
   std::array<std::string, 3> defaultReplace{};  // empty or one character
   std::string defaultPacing;
   std::string defaultOpenString = "COM1:1200,N,8,1,CS,DS";
+  // The line settings ("Baud rate" ... "Comm. init.") whose values the port
+  // would refuse: the template's values are in force in their place.
+  std::vector<int> refusedSettings;
+  // What goes in front of the program's own file names: "Default drive", or
+  // nothing (the start directory) when that drive cannot be used.
+  std::string fileDrive;
   std::string defFilePath = "ra-comm.def";
   std::string dirFilePath = "ra-comm.dir";
   std::string keyFilePath = "ra-comm.key";
@@ -122,6 +129,15 @@ struct SessionState {
   // Start-up.
   CalendarDate startDate;  // today at start-up (the seconds clock counts from it)
   bool firstPass = true;
+  // A "Default drive" that start-up could not use: the program's files are
+  // in the start directory while it is the setting's value.
+  std::string unusableDrive;
+  // What the program has to tell at the next proceed line (notices.h).
+  std::vector<std::string> notices;
+  // The failure handled last, by its code and location number, so that one
+  // that comes back is known; cleared when start-up gets through.
+  int lastFailureCode = 0;
+  int lastFailureLocation = 0;
   double callStartSeconds = 0;
 
   // Transfers.

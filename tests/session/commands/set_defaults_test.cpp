@@ -141,5 +141,23 @@ TEST(SetDefaults, ASettingsFileThatCannotBeWrittenRestartsFromTheFunctionKeys) {
   EXPECT_EQ(rig->readFile("ra-comm.def"), formatSettingsFile(fileSettings()));
 }
 
+TEST(SetDefaults, ASettingThePortRefusesIsNamedAndTheTemplatesTaken) {
+  auto rig = started();
+  altF(*rig, "abc\r\x1b\r", "yn");
+  EXPECT_NE(rig->findRow("\"Baud rate\" abc cannot be used; 1200 is in force for this run"), 0)
+      << rig->screenText();
+  EXPECT_EQ(rig->session.settings.value(kBaudRate), "abc");
+  EXPECT_EQ(rig->session.state.portOpenString, "COM1:1200,N,8,1,CS,DS");
+}
+
+TEST(SetDefaults, AFullDiskLeavesTheSettingsFileAsItWas) {
+  auto rig = started();
+  const std::string before = rig->readFile("ra-comm.def");
+  rig->files.failWritesAfter("*.*", 100, ErrorCode::DiskFull);
+  altF(*rig, enters(14) + "20\r\x1b\r", "yy");
+  EXPECT_NE(rig->findRow("═══ DISK IS FULL ═══"), 0) << rig->screenText();
+  EXPECT_EQ(rig->readFile("ra-comm.def"), before);
+}
+
 }  // namespace
 }  // namespace zl::test

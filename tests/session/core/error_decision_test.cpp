@@ -72,6 +72,8 @@ ErrorFacts named(ErrorFacts f) {
   f.dialEntry = "7";
   f.dumpPath = "SCRNDUMP.ZLK";
   f.commPort = "COM1:";
+  f.settingsPath = "ra-comm.def";
+  f.keyPath = "ra-comm.key";
   return f;
 }
 
@@ -171,10 +173,27 @@ const Case kCases[] = {
     {DiskNotReady, L::StartupDrive, {}, kLog, kCantReadWrite, R::StartupSettings},
     {TooManyFiles, L::FunctionKeys, {}, kNoLog, kCantReadWrite + kClear, R::StartupKeys},
     {WriteProtected, L::SettingsWrite, {}, kLog, kCantReadWrite + kClear, R::StartupKeys},
+    // The same at the key step again: the files leave their drive, or the
+    // keys are left out.
+    {DiskNotReady, L::FunctionKeys, {.repeated = true, .fileDrive = "Q:"}, kNoLog,
+     {Notice{"\"Default drive\" Q: cannot be used; the program's files are in the start "
+             "directory for this run"}}, R::StartDirectory},
+    {WriteProtected, L::FunctionKeys, {.repeated = true}, kNoLog,
+     {Notice{"ra-comm.key cannot be used (Disk write protected); the function keys are not "
+             "loaded"}}, R::Skip},
+    {DiskNotReady, L::SettingsWrite, {.repeated = true, .fileDrive = "Q:"}, kLog,
+     kCantReadWrite + kClear, R::StartupKeys},
     {DiskNotReady, L::DeleteFile, {}, kLog, kCantReadWrite + kClear, R::StartupKeys},
     // Any other failure of a delete: the reason, and the command ends.
     {FileNotFound, L::DeleteFile, {}, kLog,
      {Beep{}, Line{"═══ File not found ... not deleted"}}, R::Skip},
+    // A start-up file that cannot be used otherwise: named, and start-up goes on.
+    {BadFileName, L::SettingsTemplate, {}, kLog,
+     {Notice{"ra-comm.def cannot be used (Bad file name); the defaults are in force for this "
+             "run"}}, R::Skip},
+    {FileNotFound, L::FunctionKeys, {}, kNoLog,
+     {Notice{"ra-comm.key cannot be used (File not found); the function keys are not loaded"}},
+     R::Skip},
     // The serial port is missing: the program ends.
     {DeviceUnavailable, L::PortOpen, {}, kLog,
      {Beep{}, Line{""}, Line{"*** This program requires that you have a serial port."}, Line{""},
@@ -226,9 +245,11 @@ ErrorFacts factsFrom(unsigned bits) {
   f.wmodemExchange = bits & 16;
   f.crSubstBang = bits & 32;
   f.fileSpecIsLog = bits & 64;
+  f.repeated = bits & 128;
+  if (bits & 256) f.fileDrive = "Q:";
   return f;
 }
-constexpr unsigned kFactCombinations = 128;
+constexpr unsigned kFactCombinations = 512;
 
 // Every code with every combination of facts gives, at each location, only
 // the resumes that the location states, and each of them.
