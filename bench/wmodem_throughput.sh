@@ -47,21 +47,11 @@ now() { date +%s.%N; }
 
 # --- zephlink in tmux, one server per copy ---------------------------------
 tm() { server="$1"; shift; command tmux -L "$server" "$@"; }
-zl_settings() {  # the settings file with "Comm. port" = $1
-  printf '"INITIALIII"\r\n'
-  printf '"%s","%s"\r\n' "Baud rate" 115200 Parity N "Data bits" 8 "Stop bits" 1 Echo N \
-    Messages N "Strip #1" 0 "Replace #1" 0 "Strip #2" 0 "Replace #2" 0 "Strip #3" 0 \
-    "Replace #3" 0 "Pacing p=" "" "Default drive" "" "Margin width" 0 \
-    "Screendump file" SCRNDUMP.ZLK "Redial delay" 30 "Connect prompt" CONNECT \
-    "Line 25 help" N Foreground 7 Background 0 "High inten." 15 "Print port" LPT1: \
-    "Print init." "" "Print width" 80 "Comm. port" "$1" "Comm. init." "" "Modem init." "" \
-    "C/R subst." "}"
-  printf '"INITIALIII"\r\n'
-}
+. "$root/bench/zl_settings.sh"  # zl_settings PORT BAUD: the settings file
 shows() { tm "$1" capture-pane -p -t zl 2>/dev/null | grep -q -- "$2"; }
 wait_for() { while ! shows "$1" "$2"; do sleep 0.05; done; }
 zl_start() {  # server dir terminal
-  zl_settings "$3" >"$2/ra-comm.def"
+  zl_settings "$3" 115200 >"$2/ra-comm.def"
   tm "$1" new-session -d -s zl -x 80 -y 25 -c "$2" "$zephlink"
   wait_for "$1" "Proceed"
 }
