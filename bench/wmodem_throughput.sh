@@ -33,8 +33,9 @@ METHODS="${METHODS:-wm512 wm1024 wm3686 xmodem zmodem sx}"
 # A line: name:baud:latency of each direction in ms:bit error rate.
 LINES="${ZL_BENCH_LINES:-9600:9600:0:0 115200:115200:0:0 115200+10ms:115200:10:0
   115200+100ms:115200:100:0 115200,1e-5:115200:0:1e-5}"
-# A run that has not ended after this many times its line's time is stalled.
-STALL_FACTOR="${STALL_FACTOR:-4}"
+# A run that has not ended after this many times its limit (and two minutes)
+# is stalled.
+STALL_FACTOR="${STALL_FACTOR:-1.5}"
 
 for f in "$linesim" "$zephlink"; do
   [ -x "$f" ] || { echo "no $f: build first" >&2; exit 1; }
@@ -86,8 +87,12 @@ run() {
   "$linesim" "$@" >"$dir/paths" 2>"$dir/linesim.log" &
   sim=$!
   { read -r side_a && read -r side_b; } <"$dir/paths"
-  # Bound: the file at the line rate, times the stall factor, plus a minute.
-  cap=$(awk -v n="$bytes" -v b="$baud" -v f="$STALL_FACTOR" 'BEGIN { print int(n * 10 / b * f + 60) }')
+  # Bound: the run's limit (XMODEM waits a round trip for each 128-byte
+  # block) times the stall factor, plus two minutes.
+  cap=$(awk -v m="$method" -v n="$bytes" -v b="$baud" -v lat="$lat" -v f="$STALL_FACTOR" 'BEGIN {
+    t = n * 10 / b
+    if (m == "xmodem" || m == "sx") t = int((n + 127) / 128) * (133 * 10 / b + 2 * lat / 1000)
+    print int(t * f + 120) }')
   host="zlb-$$-$method-h-$(echo "$name" | tr -c 'a-zA-Z0-9' _)"
   caller="zlb-$$-$method-c-$(echo "$name" | tr -c 'a-zA-Z0-9' _)"
   first="" last="" result=ok got="$dir/to/DATA.BIN"
@@ -172,8 +177,9 @@ run() {
                            stream, limit, 100 * stream / limit, fixed)
         } else detail = sprintf("limit %4.1f%%", limit)
       } else detail = ""
-      printf "%-13s %-7s %8d bytes %8.1f s  %5.1f%% of the line  %-52s %s flipped  %s\n",
-        line, m, n, took, total, detail, flips, result
+      share = result == "stalled" ? "    -" : sprintf("%5.1f%%", total)
+      printf "%-13s %-7s %8d bytes %8.1f s  %s of the line  %-52s %s flipped  %s\n",
+        line, m, n, took, share, detail, flips, result
     }'
 }
 
