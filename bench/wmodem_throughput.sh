@@ -35,7 +35,7 @@ LINES="${ZL_BENCH_LINES:-9600:9600:0:0 115200:115200:0:0 115200+10ms:115200:10:0
   115200+100ms:115200:100:0 115200,1e-5:115200:0:1e-5}"
 # A run that has not ended after this many times its limit (and two minutes)
 # is stalled.
-STALL_FACTOR="${STALL_FACTOR:-1.5}"
+STALL_FACTOR="${STALL_FACTOR:-3}"
 
 for f in "$linesim" "$zephlink"; do
   [ -x "$f" ] || { echo "no $f: build first" >&2; exit 1; }
@@ -95,7 +95,7 @@ run() {
     print int(t * f + 120) }')
   host="zlb-$$-$method-h-$(echo "$name" | tr -c 'a-zA-Z0-9' _)"
   caller="zlb-$$-$method-c-$(echo "$name" | tr -c 'a-zA-Z0-9' _)"
-  first="" last="" result=ok got="$dir/to/DATA.BIN"
+  first="" firstBlock=1 last="" result=ok got="$dir/to/DATA.BIN"
   case "$method" in
     wm*)
       bs="${method#wm}"
@@ -116,7 +116,12 @@ run() {
       while :; do
         screen="$(tm "$host" capture-pane -p -t zl 2>/dev/null)"
         t=$(now)
-        [ -n "$first" ] || ! echo "$screen" | grep -q "Rcvd= 1 " || first=$t
+        # The receiver writes each block's line over the last: the first
+        # line seen stamps the start, with the block it names.
+        if [ -z "$first" ]; then
+          seen="$(echo "$screen" | sed -n 's/.*Rcvd= \([0-9]*\) .*/\1/p' | head -n 1)"
+          [ -z "$seen" ] || { first=$t firstBlock=$seen; }
+        fi
         [ -n "$last" ] || ! echo "$screen" | grep -q "Rcvd= $blocks " || last=$t
         shows "$caller" "WMODEM now cancelled" && break
         [ "$(date +%s)" -lt "$deadline" ] || { result="stalled"; break; }
@@ -164,14 +169,14 @@ run() {
   fi
   flips="$(grep -o '[0-9]* bits flipped' "$dir/linesim.log" | awk '{ n += $1 } END { print n + 0 }')"
   awk -v m="$method" -v line="$name" -v baud="$baud" -v n="$bytes" -v t0="$start" -v t1="$end" \
-    -v first="$first" -v last="$last" -v result="$result" -v flips="$flips" 'BEGIN {
+    -v first="$first" -v k="$firstBlock" -v last="$last" -v result="$result" -v flips="$flips" 'BEGIN {
       rate = baud / 10; took = t1 - t0
       total = 100 * n / rate / took
       if (m ~ /^wm/) {
         bs = substr(m, 3) + 0; blocks = int((n + bs - 1) / bs)
         limit = 100 * bs / (bs + 6)
         if (first != "" && last != "" && last > first) {
-          stream = 100 * (blocks - 1) * bs / rate / (last - first)
+          stream = 100 * (blocks - k) * bs / rate / (last - first)
           fixed = took - blocks * bs / (stream / 100 * rate)
           detail = sprintf("stream %5.1f%% (limit %4.1f%%, %5.1f%% of it), fixed %4.1f s",
                            stream, limit, 100 * stream / limit, fixed)
