@@ -175,13 +175,17 @@ TEST(WmodemE2e, ThroughTheBuiltInModems) {
   h.send("AT*L127.0.0.1:0\rATS0=1\rAT*L?\r");
   std::string port;
   const std::regex address(R"(127\.0\.0\.1:([0-9]+))");
+  // The address is read once the reply has ended with its "OK": a row read
+  // while it arrives may hold only part of the port.
   ASSERT_TRUE(h.waitFor([&] {
+    port.clear();
     for (int r = h.findRow("AT*L?") + 1; r > 1 && r <= 24; ++r) {
       std::smatch m;
       const std::string row = h.row(r);
       if (std::regex_search(row, m, address)) port = m[1];
+      if (row == "OK" && !port.empty()) return true;
     }
-    return !port.empty();
+    return false;
   })) << h.screenText();
   h.send(kAltN);
   ASSERT_TRUE(h.waitForText("<A>dd")) << h.screenText();
