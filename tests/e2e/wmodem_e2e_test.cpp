@@ -10,11 +10,11 @@
 
 #include <chrono>
 #include <random>
-#include <regex>
 
 #include "session/core/settings_file.h"
 #include "support/e2e_terminal.h"
 #include "support/linesim_process.h"
+#include "support/listening_port.h"
 #include "support/same_bytes.h"
 #include "support/temp_dir.h"
 
@@ -172,21 +172,9 @@ TEST(WmodemE2e, ThroughTheBuiltInModems) {
   // The host answers on a free loopback port at the first ring, and is in
   // host mode before the call comes.
   E2eTerminal& h = host.t();
-  h.send("AT*L127.0.0.1:0\rATS0=1\rAT*L?\r");
-  std::string port;
-  const std::regex address(R"(127\.0\.0\.1:([0-9]+))");
-  // The address is read once the reply has ended with its "OK": a row read
-  // while it arrives may hold only part of the port.
-  ASSERT_TRUE(h.waitFor([&] {
-    port.clear();
-    for (int r = h.findRow("AT*L?") + 1; r > 1 && r <= 24; ++r) {
-      std::smatch m;
-      const std::string row = h.row(r);
-      if (std::regex_search(row, m, address)) port = m[1];
-      if (row == "OK" && !port.empty()) return true;
-    }
-    return false;
-  })) << h.screenText();
+  h.send("AT*L127.0.0.1:0\rATS0=1\r");
+  const std::string port = listeningPort(h);
+  ASSERT_FALSE(port.empty()) << h.screenText();
   h.send(kAltN);
   ASSERT_TRUE(h.waitForText("<A>dd")) << h.screenText();
   h.send("H");
