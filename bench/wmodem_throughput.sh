@@ -18,8 +18,9 @@
 # the fixed cost of the file (the handshake, the MES, DON, CON and ESC
 # records with their pauses of up to one second), is shown beside it.
 #
-# Run from the source tree after a Release build (the 9600 baud runs of
-# 1 MiB take about 19 minutes, the others about two):
+# Run from the source tree after a Release build (XMODEM at 100 ms each way
+# takes about 29 minutes, the 9600 baud runs of 1 MiB about 19, the others
+# two or three; the whole run lasts as long as the longest):
 #   bench/wmodem_throughput.sh [BUILD_DIR]          (default: build-release)
 #   ZL_BENCH_BYTES=65536 METHODS="wm512 zmodem" bench/wmodem_throughput.sh
 set -eu
