@@ -25,6 +25,7 @@
 #include "serial/modem/modem_device.h"
 #include "serial/modem/socket_connector.h"
 #include "serial/port_opener.h"
+#include "serial/returning_line.h"
 #include "session/core/error_act.h"
 #include "session/core/session.h"
 #include "session/startup.h"
@@ -122,7 +123,8 @@ Outcome run() {
   LinuxPrinters printers(startDir);
   SocketConnector network;
   BuiltInModem modem(clock, network, startDir);
-  PortOpener lines([&](const OpenSpec& spec) { return openBuiltInModem(modem, spec); });
+  PortOpener ports([&](const OpenSpec& spec) { return openBuiltInModem(modem, spec); });
+  ReturningLineOpener lines(ports, clock);
   Platform platform{clock,
                     loop,
                     console,

@@ -182,14 +182,15 @@ Key Console::waitKey() {
   }
 }
 
-std::string Console::readLineRaw() {
+std::optional<std::string> Console::readLineRaw() {
   std::string line;
   for (;;) {
     Key k = waitKey();
     if (isExtended(k)) continue;
     unsigned char c = static_cast<unsigned char>(k.character());
-    if (c == kCarriageReturn) {
+    if (c == kCarriageReturn || c == kEscape) {
       writeText("\r");
+      if (c == kEscape) return std::nullopt;
       return line;
     }
     if (c == kBackspace) {
@@ -209,20 +210,38 @@ void Console::beep() {
 }
 
 void Console::tone(double hz, double tickCount) {
+  waiter_.sleep(startTone(hz, tickCount));
+}
+
+Duration Console::startTone(double hz, double tickCount) {
   Duration d = ticks(tickCount);
   if (hz != 32767) sound_.tone(hz, d, false);
-  waiter_.sleep(d);
+  return d;
+}
+
+void Console::queueNote(const Note& n) {
+  sound_.tone(n.hz, n.sound, n.background);
+  if (n.silence.count() > 0) sound_.tone(0, n.silence, n.background);
 }
 
 void Console::playMusic(std::string_view text) {
   for (const Note& n : parseMusic(text, music_)) {
-    sound_.tone(n.hz, n.sound, n.background);
     if (n.background) {
-      if (n.silence.count() > 0) sound_.tone(0, n.silence, true);
+      queueNote(n);
     } else {
+      sound_.tone(n.hz, n.sound, false);
       waiter_.sleep(n.sound + n.silence);
     }
   }
+}
+
+Duration Console::startMusic(std::string_view text) {
+  Duration foreground{};
+  for (const Note& n : parseMusic(text, music_)) {
+    queueNote(n);
+    if (!n.background) foreground += n.sound + n.silence;
+  }
+  return foreground;
 }
 
 void Console::pauseTicks(double tickCount) {

@@ -50,14 +50,20 @@ class Console {
   int mode() const { return static_cast<int>(screen_.graphics().mode()); }
 
   // Keyboard.
-  Key readKey();              // never waits; empty when no key
-  Key waitKey();              // waits for one key
-  std::string readLineRaw();  // a line ended by Enter, echoed, with backspace
+  Key readKey();  // never waits; empty when no key
+  Key waitKey();  // waits for one key
+  // A line ended by Enter, echoed, with backspace; nothing when Esc ends it.
+  std::optional<std::string> readLineRaw();
 
   // Sound.
   void beep();
   void tone(double hz, double tickCount);  // returns when done; 32767 Hz is a rest
   void playMusic(std::string_view text);
+  // The same handed to the sound at once, for a caller that keeps the time
+  // itself while it serves keys (the remote's sounds): how long they sound
+  // in the foreground.
+  Duration startTone(double hz, double tickCount);
+  Duration startMusic(std::string_view text);
   void pauseTicks(double tickCount);  // a silent pause
   // Silences at once the tone that sounds and all music queued (sound off).
   void stopSound() { sound_.stop(); }
@@ -70,6 +76,8 @@ class Console {
   void putGlyph(std::uint8_t code);
   void wrapIfPending();
   void clearPixels();
+  // Hands the note to the sound with its silence as a rest behind it.
+  void queueNote(const Note& n);
   std::uint8_t attr() const { return makeAttr(fg_, bg_); }
 
   ScreenModel& screen_;

@@ -5,6 +5,7 @@
 #include "console/number_text.h"
 #include "session/core/command_services.h"
 #include "session/core/session.h"
+#include "session/remote/remote_sound.h"
 
 namespace zl {
 
@@ -105,13 +106,15 @@ Next editorStep(Session& s) {
         kRow, st.altPromptPending ? 17 : kTextColumn + static_cast<int>(st.altEditText.size()));
     Key key = s.con.readKey();
     if (key.empty()) {
-      if (s.serial.hasInput()) {
+      // The remote's bytes after its sound wait for the sound's end.
+      std::optional<Duration> held = remoteSoundLeft(s);
+      if (!held && s.serial.hasInput()) {
         st.altEditActive = true;
         st.altKeysShown = true;
         s.con.setCursor(st.savedRow, st.savedCol);
         return Next::receive();
       }
-      s.io.waiter.waitInput(std::nullopt, kAnyInput);
+      s.io.waiter.waitInput(held, held ? kKeyInput : kAnyInput);
       continue;
     }
     if (st.altPromptPending)

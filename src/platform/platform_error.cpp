@@ -9,7 +9,8 @@ namespace zl {
 PlatformError::PlatformError(ErrorCode code, const std::string& detail)
     : std::runtime_error("error " + std::to_string(static_cast<int>(code)) +
                          (detail.empty() ? "" : ": " + detail)),
-      code_(code) {}
+      code_(code),
+      detail_(detail) {}
 
 namespace {
 struct ErrnoEntry {

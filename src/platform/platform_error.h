@@ -30,9 +30,12 @@ class PlatformError : public std::runtime_error {
   explicit PlatformError(ErrorCode code, const std::string& detail = {});
   ErrorCode code() const { return code_; }
   int number() const { return static_cast<int>(code_); }
+  // The text given at the throw, without the code.
+  const std::string& detail() const { return detail_; }
 
  private:
   ErrorCode code_;
+  std::string detail_;
 };
 
 // Maps an errno value to the error code that callers act on (one table).

@@ -52,6 +52,10 @@ class LineDevice : public EventSource {
   // does not read (the built-in modem: TCP's window), so that the far end
   // never needs an XOFF.
   virtual bool holdsBackFarEnd() const { return false; }
+  // True once the device has gone away (a USB adapter unplugged, the far end
+  // of a pseudo-terminal closed): it takes nothing more until it is opened
+  // anew.
+  virtual bool gone() const { return false; }
   // EventSource: readyInput() reports kLineInput when readSome would bring
   // bytes (or may: a device that cannot tell without reading) and kLineRoom
   // when write() would take more.

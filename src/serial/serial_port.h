@@ -45,6 +45,8 @@ class SerialPort : public EventSource {
   // Drops DTR and RTS (close then open hangs up a modem).
   void close();
   bool isOpen() const { return device_ != nullptr; }
+  // The device has gone away and is waited for (LineDevice::gone()).
+  bool deviceGone() const { return device_ && device_->gone(); }
   const OpenSpec& spec() const { return spec_; }
   // The speed and framing in force: the open string's, until the registers
   // change them (450 baud through the divisor latch).

@@ -81,7 +81,8 @@ TtyDevice::~TtyDevice() {
   ioctl(device_.fd, TIOCCBRK, 0);
 }
 
-void TtyDevice::fail(ErrorCode code, const std::string& what) const {
+void TtyDevice::fail(ErrorCode code, const std::string& what) {
+  if (errno == EIO || errno == ENXIO || errno == ENODEV) gone_ = true;
   throw PlatformError(code, path_ + ": " + what + ": " + std::strerror(errno));
 }
 
@@ -120,7 +121,10 @@ LineRead TtyDevice::readSome(std::uint8_t* buf, std::size_t max) {
     return {static_cast<std::size_t>(n), lines_.dcd};
   }
   // Raw and non-blocking, an empty line reads EAGAIN: end of file is a hang-up.
-  if (n == 0) throw PlatformError(ErrorCode::DeviceIoError, path_ + ": line hung up");
+  if (n == 0) {
+    gone_ = true;
+    throw PlatformError(ErrorCode::DeviceIoError, path_ + ": line hung up");
+  }
   if (errno == EINTR) return {0, lines_.dcd};
   if (errno == EAGAIN || errno == EWOULDBLOCK) {
     mayHaveInput_ = false;

@@ -45,6 +45,9 @@ class TtyDevice final : public LineDevice {
   void setRts(bool on) override;
   void setBreak(bool on) override;
   bool transmitterIdle() override;
+  // After a hang-up: a read found the end of the line, or the device
+  // answered EIO, ENXIO or ENODEV.
+  bool gone() const override { return gone_; }
 
   void preparePoll(PollSet& set) override;
   void afterPoll(const PollSet& set) override;
@@ -75,11 +78,13 @@ class TtyDevice final : public LineDevice {
   // Writes what the queue holds until the device takes no more.
   void flush();
   void reportFailure();
-  [[noreturn]] void fail(ErrorCode code, const std::string& what) const;
+  // Throws for errno; an errno of a hang-up marks the device gone.
+  [[noreturn]] void fail(ErrorCode code, const std::string& what);
 
   std::string path_;
   bool parityCheck_;
   bool noModemControl_ = false;
+  bool gone_ = false;
   ModemLines lines_;          // as read with the last bytes
   bool mayHaveInput_ = true;  // no read has come up short since a poll saw input
   OutputQueue queue_;

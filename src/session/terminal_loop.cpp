@@ -4,6 +4,8 @@
 #include "console/cp437.h"
 #include "console/key_encoding.h"
 #include "keys/temp_alt_keys.h"
+#include "serial/open_string.h"
+#include "serial/returning_line.h"
 #include "session/command_dispatch.h"
 #include "session/commands/comm_menu.h"
 #include "session/commands/scrollback_view.h"
@@ -13,6 +15,7 @@
 #include "session/core/session.h"
 #include "session/remote/emulations.h"
 #include "session/remote/remote_effects.h"
+#include "session/remote/remote_sound.h"
 #include "session/resume.h"
 #include "transfer/capture.h"
 #include "transfer/transmit.h"
@@ -146,6 +149,10 @@ Next TerminalLoop::step(Emulations& remote, const Next& next) {
 
 Next TerminalLoop::loopTop() {
   Session& s = s_;
+  bool gone = s.serial.deviceGone();
+  if (lineWasGone_ && !gone)
+    s.con.writeLine(cp("═══ The serial device ") + portDevice(s.derived.commPortName) + " is back");
+  lineWasGone_ = gone;
   if (s.state.transmitActive) {
     // An XMODEM send runs its own loop: finding it here means a failure
     // sent it back, and it is cancelled.
@@ -159,14 +166,28 @@ Next TerminalLoop::loopTop() {
   s.con.setCursor({}, {}, !s.state.terminal.cursorHidden);
   Key key = s.con.readKey();
   if (!key.empty()) return Next::handleKey(key);
+  // While the remote's sound plays its next bytes wait; keys do not.
+  if (std::optional<Duration> left = remoteSoundLeft(s)) {
+    s.io.waiter.waitInput(*left, kKeyInput);
+    return Next::top();
+  }
   if (s.serial.hasInput()) return Next::receive();
-  s.io.waiter.waitInput(std::nullopt, kAnyInput);
+  // While the device is gone the loop looks in as often as the line looks
+  // for the device, so that its return is told when it comes.
+  std::optional<Duration> look;
+  if (gone) look = ReturningLineOpener::kLookEvery;
+  s.io.waiter.waitInput(look, kAnyInput);
   return Next::top();
 }
 
 Next TerminalLoop::handleKey(const Key& key) {
   Session& s = s_;
   SessionState& st = s.state;
+  // Esc or a command key silences the remote's sound; Esc does nothing else.
+  if ((key == kEscape || isExtended(key)) && remoteSoundLeft(s)) {
+    stopRemoteSound(s);
+    if (key == kEscape) return Next::top();
+  }
   if (lookingBack(s)) return scrollbackKey(s, key);
   if (isExtended(key)) return dispatchExtendedKey(s, key);
   if (key == kEscape) {
@@ -217,6 +238,8 @@ Next TerminalLoop::receiveBurst(Emulations& remote) {
       s.state.xoffSent = true;
       s.serial.write(std::string(1, kXoff));
     }
+    // While the remote's sound plays its next bytes wait (at the loop top).
+    if (remoteSoundLeft(s)) return endOfBurst(s);
     // Characters up to the first that is followed by a key check.
     while (s.serial.hasInput() && receiveOne(s, remote, now) == AfterChar::NextChar) {
     }

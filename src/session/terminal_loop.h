@@ -31,6 +31,7 @@ class TerminalLoop {
 
   Session& s_;
   Transmitter transmitter_;
+  bool lineWasGone_ = false;  // the serial device had gone at the last loop top
 };
 
 }  // namespace zl

@@ -18,6 +18,10 @@ namespace zl {
 namespace {
 
 constexpr int kMaxErrors = 12;
+// Frames that bring no block between two good ones: the errors, and those
+// that do not count as errors (a header that is no frame start, a repeat of
+// the last block). A far end that sends nothing else for ever is given up.
+constexpr int kMaxFramesWithoutBlock = 2 * kMaxErrors;
 
 class Receiver {
  public:
@@ -36,6 +40,9 @@ class Receiver {
   After error(std::string_view what);
   After nextFrame();
   After goodBlock(const std::string& data);
+  // After a frame that brought no block: `next`, or the cancel once too many
+  // came since the last good block.
+  After withoutBlock(Step next);
   // Esc pressed now, or the cycles given up earlier.
   bool cancelled();
   // What arrived on the line, or empty when the wait limit passed with
@@ -55,6 +62,7 @@ class Receiver {
   std::uint64_t blockIndex_ = 1;
   int expectedNumber_ = 1;  // the awaited block number modulo 256
   int errors_ = 0;          // errors since the last good block
+  int withoutBlock_ = 0;    // frames since the last good block that brought none
   // The wait limit in ticks and the statistics of the status line.
   double waitLimit_;
   long waitTicks_ = 0;
@@ -172,12 +180,12 @@ Receiver::After Receiver::judge() {
       s_.con.writeLine("**Error in SOH");
       frame_.clear();
       answer(kNak);
-      return Step::StartWait;
+      return withoutBlock(Step::StartWait);
     case FrameVerdict::kRepeated:
       s_.con.writeLine("**Requesting Next Block");
       answer(kAck);
       frame_.clear();
-      return Step::StartWait;
+      return withoutBlock(Step::StartWait);
   }
   return Step::Cancel;
 }
@@ -188,7 +196,11 @@ Receiver::After Receiver::error(std::string_view what) {
   ++errors_;
   waitTicks_ = 0;
   if (errors_ >= kMaxErrors) return Step::Cancel;
-  return Step::NextFrame;
+  return withoutBlock(Step::NextFrame);
+}
+
+Receiver::After Receiver::withoutBlock(Step next) {
+  return ++withoutBlock_ >= kMaxFramesWithoutBlock ? Step::Cancel : next;
 }
 
 Receiver::After Receiver::nextFrame() {
@@ -204,6 +216,7 @@ Receiver::After Receiver::goodBlock(const std::string& data) {
   ++blockIndex_;
   answer(kAck);
   errors_ = 0;
+  withoutBlock_ = 0;
   showStatistics();
   return Step::NextFrame;
 }

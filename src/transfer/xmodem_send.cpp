@@ -142,14 +142,16 @@ void Sender::buildFrame() {
 
 Sender::After Sender::startWait() {
   for (;;) {
+    // Other bytes are skipped, but the wait's time limit still counts, so
+    // that a far end that keeps talking cannot hold the sender for ever.
     if (s_.serial.hasInput()) {
       r_ = s_.serial.read(1);
       if (cancelRequested()) return cancelled(cancelByTransmitter);
       if (r_[0] == kNak) return Step::Send;
       if (r_[0] == kCan) return cancelled(cancelByReceiver);
-      continue;
+    } else if (cancelRequested()) {
+      return cancelled(cancelByTransmitter);
     }
-    if (cancelRequested()) return cancelled(cancelByTransmitter);
     // After the last cycle the wait is given up at the next check.
     if (!cycle_.over())
       s_.io.waiter.waitInput(ticks(1), kAnyInput);
@@ -189,7 +191,7 @@ Sender::After Sender::replyWait(bool restart) {
         return endMarkerSent_ ? Step::EndMarker : Step::Repeat;
       }
       if (r_ == std::string(1, kCan)) return cancelled(cancelByReceiver);
-      continue;
+      // Anything else is no answer: the wait's time limit goes on counting.
     }
     if (cancelRequested()) return cancelled(cancelByTransmitter);
     if (cycle_.over()) {

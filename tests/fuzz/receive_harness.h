@@ -15,6 +15,7 @@
 
 #include "console/char_width.h"
 #include "console/console.h"
+#include "fuzz_waiter_sources.h"
 #include "platform/dos_file_system.h"
 #include "session/core/session.h"
 #include "session/remote/emulations.h"
@@ -33,19 +34,13 @@ struct Exhausted {};
 // Timed waits pass at once on virtual time; an untimed wait with nothing
 // ready lets two seconds pass and the next piece arrive, and ends the run
 // when there is none.
-class FuzzWaiter final : public Waiter {
+class FuzzWaiter final : public FuzzWaiterSources {
  public:
   explicit FuzzWaiter(VirtualClock& clock) : clock_(clock) {}
   // Delivers the next piece; false when all have arrived.
   std::function<bool()> nextPiece;
-  void addSource(EventSource& s) override { sources_.push_back(&s); }
-  void removeSource(EventSource& s) override {
-    sources_.erase(std::remove(sources_.begin(), sources_.end(), &s), sources_.end());
-  }
   void waitInput(std::optional<Duration> timeout, unsigned kinds) override {
-    unsigned ready = 0;
-    for (EventSource* s : sources_) ready |= s->readyInput();
-    if (ready & kinds) return;
+    if (ready() & kinds) return;
     if (++waits_ > 100000) throw Exhausted{};
     if (timeout) {
       clock_.advance(*timeout);
@@ -59,7 +54,6 @@ class FuzzWaiter final : public Waiter {
 
  private:
   VirtualClock& clock_;
-  std::vector<EventSource*> sources_;
   long waits_ = 0;
 };
 

@@ -66,7 +66,7 @@ TEST_F(TempAltKeys, TheLineIsServedWhileAStringIsTyped) {
   // typed meanwhile belongs to the string, not to the line.
   rig.receive("\x85\r440\r18\r\x9f\r" + std::string("hello"));
   rig.waiter.at(rig.clock.monotonic() + seconds(0.5), [&] { rig.keys.push('C'); });
-  rig.run();
+  rig.runFor(1.5);
   EXPECT_EQ(rig.row(6), "hello");
   EXPECT_EQ(rig.row(25), "►►►►► Alt- 5 ╞ABC    ╡");
   EXPECT_EQ(rig.session.state.altEditText, "ABC");

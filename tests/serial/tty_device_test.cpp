@@ -161,18 +161,23 @@ TEST_F(TtyDeviceTest, PtyHasAllModemLinesUp) {
   device.setBreak(false);
 }
 
-TEST_F(TtyDeviceTest, HungUpLineGivesError57) {
-  TtyDevice device(specFor(pty), locks.path());
-  pty.hangUp();
-  std::uint8_t byte = 'x';
+// A hung-up line (the far end closed, an adapter unplugged) fails with 57,
+// for a read and for a write alike, and the device says it has gone.
+TEST_F(TtyDeviceTest, HungUpLineGivesError57AndIsGone) {
   for (auto op : {+[](TtyDevice&d, std::uint8_t*b) { d.readSome(b, 1); },
                   +[](TtyDevice&d, std::uint8_t*b) { d.write(b, 1); }}) {
+    PtyPair line;
+    TtyDevice device(specFor(line), locks.path());
+    EXPECT_FALSE(device.gone());
+    line.hangUp();
+    std::uint8_t byte = 'x';
     try {
       op(device, &byte);
       ADD_FAILURE() << "no error";
     } catch (const PlatformError& e) {
       EXPECT_EQ(e.number(), 57);
     }
+    EXPECT_TRUE(device.gone());
   }
 }
 

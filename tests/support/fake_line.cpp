@@ -18,6 +18,7 @@ FakeLine::~FakeLine() {
 }
 
 LineRead FakeLine::readSome(std::uint8_t* buf, std::size_t max) {
+  if (wire_.unplugged) throw PlatformError(ErrorCode::DeviceIoError, "fake line unplugged");
   if (wire_.failNextRead) {
     ErrorCode code = *wire_.failNextRead;
     wire_.failNextRead.reset();
@@ -26,10 +27,12 @@ LineRead FakeLine::readSome(std::uint8_t* buf, std::size_t max) {
   std::size_t n = std::min(max, wire_.incoming.size());
   std::copy_n(wire_.incoming.begin(), n, buf);
   wire_.incoming.erase(wire_.incoming.begin(), wire_.incoming.begin() + static_cast<long>(n));
+  if (wire_.onRead) wire_.onRead();
   return {n, wire_.lines.dcd};
 }
 
 std::size_t FakeLine::write(const std::uint8_t* data, std::size_t n) {
+  if (wire_.unplugged) throw PlatformError(ErrorCode::DeviceIoError, "fake line unplugged");
   if (wire_.failNextWrite) {
     ErrorCode code = *wire_.failNextWrite;
     wire_.failNextWrite.reset();
@@ -57,7 +60,10 @@ unsigned FakeLine::readyInput() const {
 }
 
 std::unique_ptr<LineDevice> FakeLineOpener::open(const OpenSpec& spec) {
-  if (!wire_.present) throw PlatformError(ErrorCode::DeviceUnavailable, spec.port);
+  ++wire_.openAttempts;
+  if (!wire_.present || wire_.unplugged)
+    throw PlatformError(ErrorCode::DeviceUnavailable,
+                        wire_.refusal.empty() ? spec.port : wire_.refusal);
   wire_.opens.push_back(spec);
   wire_.open = true;
   wire_.dtr = true;

@@ -21,6 +21,10 @@ struct FakeWire {
   int lineQueries = 0;                // modemLines() calls
   std::vector<LineConfig> configs;    // every configure, in order
   bool present = true;                // false: opening throws 68
+  std::string refusal;                // the text of that 68; the port's name when empty
+  // The device has gone away: its reads and writes fail with 57, and opening
+  // it throws 68 until it is plugged in again.
+  bool unplugged = false;
   bool open = false;
   bool dtr = false;
   bool rts = false;
@@ -32,17 +36,22 @@ struct FakeWire {
   std::optional<std::size_t> room;
   int pollFd = -1;                 // a descriptor for the device to ask the poll for
   std::vector<OpenSpec> opens;     // every open, in order
+  int openAttempts = 0;            // opens tried, those refused included
   std::vector<bool> breakChanges;  // every break on/off
   std::optional<ErrorCode> failNextRead;
   std::optional<ErrorCode> failNextWrite;
   // Called with every write (a scripted peer, such as a modem's answer).
   std::function<void(const std::string&)> onWrite;
+  // Called after every read (a far end that keeps sending).
+  std::function<void()> onRead;
 
   void receive(std::string_view bytes) {
     incoming.insert(incoming.end(), bytes.begin(), bytes.end());
   }
   // What was sent since the last call.
   std::string takeSent();
+  void unplug() { unplugged = true; }
+  void plugIn() { unplugged = false; }
 
  private:
   std::size_t taken_ = 0;
@@ -66,6 +75,7 @@ class FakeLine final : public LineDevice {
   void setBreak(bool on) override;
   bool transmitterIdle() override { return wire_.transmitterIdle; }
   bool holdsBackFarEnd() const override { return wire_.holdsBackFarEnd; }
+  bool gone() const override { return wire_.unplugged; }
 
   void preparePoll(PollSet& set) override {
     if (wire_.pollFd >= 0) set.add(wire_.pollFd, POLLIN);

@@ -42,6 +42,10 @@ PtyPair::PtyPair() {
   char name[256];
   if (openpty(&master_, &slave_, name, nullptr, nullptr) != 0) fail("openpty");
   slavePath_ = name;
+  // A program the test starts must not hold the pair open: the line would
+  // not hang up when the test closes its end.
+  fcntl(master_, F_SETFD, FD_CLOEXEC);
+  fcntl(slave_, F_SETFD, FD_CLOEXEC);
   makeRaw(slave_);
   makeRaw(master_);
   fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);

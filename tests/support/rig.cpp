@@ -42,12 +42,13 @@ std::unique_ptr<LineDevice> RigLineOpener::open(const OpenSpec& spec) {
 Rig::Rig(RigLine line, std::string_view moreDrives)
     : realFiles(dir.path(), driveMap(dir, moreDrives)),
       lines(wire, clock, dir.path(), line),
+      returningLines(lines, clock),
       platform{clock,
                waiter,
                console,
                files,
                printers,
-               lines,
+               returningLines,
                [](const std::string& port) { return "Test line on " + port; },
                lines.modem()},
       session(platform) {

@@ -19,6 +19,7 @@
 #include "platform/dos_file_system.h"
 #include "serial/modem/built_in_modem.h"
 #include "serial/modem/socket_connector.h"
+#include "serial/returning_line.h"
 #include "session/core/session.h"
 #include "support/fake_line.h"
 #include "support/fake_printer.h"
@@ -127,6 +128,7 @@ class Rig {
   FakePrinters printers;
   FakeWire wire;
   RigLineOpener lines;
+  ReturningLineOpener returningLines;  // what the session opens, as in the program
   Platform platform;
   Session session;
 

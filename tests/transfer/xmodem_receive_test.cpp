@@ -187,6 +187,35 @@ TEST_F(XmodemReceive, TwelveBadFramesInARowCancel) {
   EXPECT_EQ(rig.readFile("RX.BIN"), block('a') + block('b'));
 }
 
+// Frames that bring no block, sent for ever, end the receive: those with a
+// bad start (endless CAN comes as such frames), repeats of the last block,
+// and the bad frames with them, 24 in all after the last good block.
+TEST_F(XmodemReceive, FramesThatBringNoBlockAreBoundedAsAWhole) {
+  // EOT where SOH belongs, and a header that shares its bit.
+  std::string badStart = frame(2, 'c');
+  badStart.replace(0, 3, "\x04\x04\x04");
+  const struct {
+    const char* what;
+    std::vector<std::string> cycle;  // sent in turn
+  } cases[] = {
+      {"endless CAN", {std::string(kXmodemFrameSize, kCan)}},
+      {"a bad start byte", {badStart}},
+      {"repeats", {frame(1, 'a')}},
+      {"bad frames among them", {frame(5, 'x'), badStart, frame(1, 'a')}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    begin();
+    ASSERT_EQ(send(frame(1, 'a')), kAckS);
+    int sent = 0;
+    while (sent < 100 && !ended()) send(c.cycle[sent++ % c.cycle.size()]);
+    EXPECT_EQ(sent, 24);
+    EXPECT_TRUE(shows("***Cancelled by Receiver"));
+    EXPECT_EQ(rig.readFile("RX.BIN"), block('a'));
+    rig.session.con.clearScreen();
+  }
+}
+
 TEST_F(XmodemReceive, SilenceAtTheStartNaksEveryCycleAndCancelsAfterTwenty) {
   std::vector<double> naks;
   rig.wire.onWrite = [&](const std::string& bytes) {

@@ -201,6 +201,35 @@ TEST_F(XmodemSend, ReceiverGoneAfterTheEndMarkerIsGivenUpAfterTwentyCycles) {
   EXPECT_TRUE(ended("═══ Transmission Of File TX.BIN Terminated ═══"));
 }
 
+// A far end that never stops sending other bytes (10 of them every 10 ms),
+// before the start or instead of an answer, is given up like a silent one,
+// after the twenty cycles of the wait.
+TEST_F(XmodemSend, AFarEndThatNeverStopsTalkingIsGivenUp) {
+  for (int ackedBlocks : {0, 1}) {
+    SCOPED_TRACE(ackedBlocks);
+    frames.clear();
+    begin(300);
+    if (ackedBlocks > 0) {
+      replies = {kAckS, kSilence};
+      start();
+    }
+    double began = rig.now();
+    rig.wire.takeSent();
+    rig.wire.onRead = [this] {
+      if (!rig.session.state.transmitActive) return;
+      if (rig.wire.incoming.empty()) rig.wire.receive("xxxxxxxxxx");
+      rig.clock.advanceTo(rig.clock.monotonic() + std::chrono::milliseconds(10));
+    };
+    rig.receive("x");
+    rig.runFor(1);
+    rig.wire.onRead = nullptr;
+    EXPECT_FALSE(rig.session.state.transmitActive);
+    EXPECT_LT(rig.now() - began, 215);
+    EXPECT_EQ(frames.size(), static_cast<std::size_t>(2 * ackedBlocks));
+    EXPECT_NE(rig.wire.takeSent().find(kCan), std::string::npos);  // the transmitter's cancel
+  }
+}
+
 TEST_F(XmodemSend, EscCancels) {
   begin(100);
   rig.key('\x1b');

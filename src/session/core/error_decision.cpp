@@ -4,6 +4,7 @@
 
 #include "console/cp437.h"
 #include "console/number_text.h"
+#include "serial/open_string.h"
 
 namespace zl {
 
@@ -131,13 +132,22 @@ ErrorDecision decideError(ErrorCode code, Location where, const ErrorFacts& f) {
     return ErrorDecision{code, where, log, std::move(effects), std::move(e)};
   };
 
-  if (code == DeviceIoError && inWmodem(where))
-    return go({Pause{kWmodemSettleTicks}}, R::WmodemReader);
   if (code == DeviceIoError) {
+    // A device that has gone is said once (the port reports its loss once)
+    // and waited for by the line; a passing error gets a moment to settle.
+    std::vector<ErrorEffect> effects{
+        Pause{inWmodem(where) ? kWmodemSettleTicks : kLineSettleTicks}};
+    if (f.lineGone) {
+      log = logged(where, f);
+      effects = {Beep{}, Line{""},
+                 Line{cp("═══ The serial device ") + portDevice(f.commPort) +
+                      " is gone; waiting for it ..."}};
+    }
+    if (inWmodem(where)) return go(effects, R::WmodemReader);
     // The start waits exist only inside the XMODEM loops, while they run.
     bool startWait =
         (where == L::XmodemReceive && f.xmodemReceive) || (where == L::XmodemSend && f.xmodemSend);
-    return go({Pause{kLineSettleTicks}}, startWait ? R::XmodemStartWait : R::LoopTop);
+    return go(effects, startWait ? R::XmodemStartWait : R::LoopTop);
   }
 
   log = logged(where, f);
@@ -228,7 +238,7 @@ ErrorDecision decideError(ErrorCode code, Location where, const ErrorFacts& f) {
     return end({Beep{}, Line{""}, Line{"*** This program requires that you have a serial port."},
                 Line{""}, Line{""}, Text{"Returning to DOS ..."}, Pause{5}},
                {1, "ZEPH-LINK could not open its serial port \"" + f.commPort + "\" (" +
-                       errorCodeMessage(DeviceUnavailable) + ")."});
+                       (f.detail.empty() ? errorCodeMessage(DeviceUnavailable) : f.detail) + ")."});
   if (code == InputPastEnd && where == L::ViewLine) return go({}, R::ViewLineCount);
   if (where == L::PrinterEcho)
     return go(

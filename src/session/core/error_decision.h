@@ -22,6 +22,7 @@ struct ErrorFacts {
   bool crSubstBang = false;     // the C/R substitute is "!": nothing is logged
   bool fileSpecIsLog = false;   // the file named is the log itself: nothing is logged
   bool repeated = false;        // the failure before was this one, at the same place
+  bool lineGone = false;        // the serial device has gone away and is waited for
   // Names the messages show.
   std::string dialEntry{};     // the dial entry's number as typed
   std::string dumpPath{};      // the screen dump file
@@ -29,6 +30,7 @@ struct ErrorFacts {
   std::string settingsPath{};  // the settings file
   std::string keyPath{};       // the function key file
   std::string fileDrive{};     // the drive of the program's files; empty: the start directory
+  std::string detail{};        // what the failure itself tells (the holder of a locked device)
 };
 
 // The effects, each in the order act() performs them. Texts are CP437.

@@ -19,6 +19,7 @@ ErrorFacts errorFacts(const Session& s) {
   f.dialEntry = st.inputLine;
   f.dumpPath = s.derived.screendumpPath;
   f.commPort = s.derived.commPortName;
+  f.lineGone = s.serial.deviceGone();
   f.settingsPath = s.derived.defFilePath;
   f.keyPath = s.derived.keyFilePath;
   f.fileDrive = s.derived.fileDrive;
@@ -27,6 +28,7 @@ ErrorFacts errorFacts(const Session& s) {
 
 Resume handleError(Session& s, const PlatformError& e, Location where) {
   ErrorFacts facts = errorFacts(s);
+  facts.detail = e.detail();
   SessionState& st = s.state;
   facts.repeated =
       st.lastFailureCode == e.number() && st.lastFailureLocation == locationNumber(where);

@@ -3,6 +3,7 @@
 // settings, and the flags and buffers of the running program.
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,9 @@ struct SessionState {
   bool soundOff = false;
   bool graphicsOff = false;
   bool xoffSent = false;
+  // The remote's tone or music sounds until then (monotonic): the bytes it
+  // sent after it wait, keys do not.
+  std::optional<Duration> remoteSoundUntil;
   int ansiBold = 0;
   int ansiBlink = 0;
   // The emulation in force and what its host asked of the keys and cursor.

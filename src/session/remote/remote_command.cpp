@@ -2,6 +2,7 @@
 
 #include "platform/platform_error.h"
 #include "session/core/session.h"
+#include "session/remote/remote_sound.h"
 
 namespace zl {
 
@@ -40,7 +41,8 @@ void cursor(Session& s, const RemoteArgs& a) {
 void tone(Session& s, const RemoteArgs& a) {
   if (s.state.soundOff || a.count() < 2) return;
   double hz = a.value[0], length = a.value[1];
-  if (hz >= 37 && hz <= 32767 && length >= 0 && length <= 65535) s.con.tone(hz, length);
+  if (hz >= 37 && hz <= 32767 && length >= 0 && length <= 65535)
+    holdForRemoteSound(s, s.con.startTone(hz, length));
 }
 
 }  // namespace
@@ -68,7 +70,7 @@ void carryOutCommand(Session& s, RemoteCode code, const RemoteArgs& a) {
       cursor(s, a);
       break;
     case RemoteCode::Music:
-      if (!s.state.soundOff && a.count() >= 1) s.con.playMusic(a.text[0]);
+      if (!s.state.soundOff && a.count() >= 1) holdForRemoteSound(s, s.con.startMusic(a.text[0]));
       break;
     case RemoteCode::Tone:
       tone(s, a);

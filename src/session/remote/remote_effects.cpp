@@ -8,6 +8,7 @@
 #include "session/core/error_handler.h"
 #include "session/core/session.h"
 #include "session/remote/remote_command.h"
+#include "session/remote/remote_sound.h"
 
 namespace zl {
 
@@ -81,12 +82,13 @@ struct Effects {
     }
   }
   void operator()(const PlayMusic& a) {
-    if (!s.state.soundOff) s.con.playMusic(a.text);
+    if (!s.state.soundOff) holdForRemoteSound(s, s.con.startMusic(a.text));
   }
   // The remote asks for a line of the user's typing. Like a prompt of the
-  // program's own, this step has the keyboard to itself until Enter, so it
-  // is the one action that waits: up to 2 seconds for a received byte
-  // (telling that the remote is ready), then for the typed line. The Waiter
+  // program's own, this step has the keyboard to itself until Enter or Esc
+  // (which sends nothing), so it is the one action that waits: up to 2
+  // seconds for a received byte (telling that the remote is ready), then for
+  // the typed line, with the status line telling what is asked. The Waiter
   // keeps filling the receive buffer meanwhile.
   void operator()(const TypedLine&) {
     if (s.state.xoffSent) {
@@ -99,7 +101,10 @@ struct Effects {
       if (now >= until) return;
       s.io.waiter.waitInput(until - now, kLineInput);
     }
-    s.serial.write(s.con.readLineRaw() + "\r");
+    showStatus(s, "The remote asks for a line: type it and press Enter, or Esc for none");
+    std::optional<std::string> line = s.con.readLineRaw();
+    redrawStatusLine(s);
+    if (line) s.serial.write(*line + "\r");
   }
   void operator()(const Command& a) { carryOutCommand(s, a.code, a.args); }
 };

@@ -4,6 +4,7 @@
 
 #include "session/core/printer_echo.h"
 #include "session/core/session.h"
+#include "session/remote/remote_sound.h"
 
 namespace zl {
 
@@ -92,7 +93,7 @@ struct Effects {
                    std::to_string(vt.reportColumn()) + "R");
   }
   void operator()(const PlayMusic& a) {
-    if (!s.state.soundOff) s.con.playMusic(a.text);
+    if (!s.state.soundOff) holdForRemoteSound(s, s.con.startMusic(a.text));
   }
 };
 

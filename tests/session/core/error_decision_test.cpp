@@ -89,6 +89,8 @@ const std::vector<ErrorEffect> kCantReadWrite = {
     Beep{}, Line{"═══ Can't read/write file in the default drive."},
     Line{"Correct and hit any key to resume.."}, WaitKey{}};
 const std::vector<ErrorEffect> kClear = {ClearScreen{}};
+const std::vector<ErrorEffect> kLineGone = {
+    Beep{}, Line{""}, Line{"═══ The serial device COM1 is gone; waiting for it ..."}};
 
 // clang-format off
 const Case kCases[] = {
@@ -104,6 +106,12 @@ const Case kCases[] = {
     {DeviceIoError, L::XmodemSend, {.xmodemSend = true}, kNoLog, {Pause{8}}, R::XmodemStartWait},
     {DeviceIoError, L::XmodemReceive, {}, kNoLog, {Pause{8}}, R::LoopTop},
     {DeviceIoError, L::TerminalLoop, {.xmodemReceive = true}, kNoLog, {Pause{8}}, R::LoopTop},
+    // A device that has gone: said once (the port reports its loss once) and
+    // logged, then the same resumes.
+    {DeviceIoError, L::TerminalLoop, {.lineGone = true}, kLog, kLineGone, R::LoopTop},
+    {DeviceIoError, L::XmodemReceive, {.xmodemReceive = true, .lineGone = true}, kLog, kLineGone,
+     R::XmodemStartWait},
+    {DeviceIoError, L::Wmodem, {.lineGone = true}, kLog, kLineGone, R::WmodemReader},
     // The log: not with the C/R substitute "!", nor for the log's own name.
     {DeviceTimeout, L::TerminalLoop, {.crSubstBang = true}, kNoLog, kModemTimeout, R::LoopTop},
     {DeviceTimeout, L::TerminalLoop, {.fileSpecIsLog = true}, kNoLog, kModemTimeout, R::LoopTop},
@@ -199,6 +207,12 @@ const Case kCases[] = {
      {Beep{}, Line{""}, Line{"*** This program requires that you have a serial port."}, Line{""},
       Line{""}, Text{"Returning to DOS ..."}, Pause{5}},
      ProgramEnd{1, "ZEPH-LINK could not open its serial port \"COM1:\" (Device unavailable)."}},
+    {DeviceUnavailable, L::Hangup, {.detail = "COM1 is locked by process 12 (tio)"}, kLog,
+     {Beep{}, Line{""}, Line{"*** This program requires that you have a serial port."}, Line{""},
+      Line{""}, Text{"Returning to DOS ..."}, Pause{5}},
+     ProgramEnd{1,
+                "ZEPH-LINK could not open its serial port \"COM1:\" (COM1 is locked by process 12 "
+                "(tio))."}},
     // Past the end of a viewed file: its line count.
     {InputPastEnd, L::ViewLine, {}, kLog, {}, R::ViewLineCount},
     // Any other printer copy failure: check the printer, a key, again.
@@ -247,9 +261,10 @@ ErrorFacts factsFrom(unsigned bits) {
   f.fileSpecIsLog = bits & 64;
   f.repeated = bits & 128;
   if (bits & 256) f.fileDrive = "Q:";
+  f.lineGone = bits & 512;
   return f;
 }
-constexpr unsigned kFactCombinations = 512;
+constexpr unsigned kFactCombinations = 1024;
 
 // Every code with every combination of facts gives, at each location, only
 // the resumes that the location states, and each of them.
