@@ -39,17 +39,7 @@ receive_rx() { cd "$2" && exec /usr/bin/rx "$3" <>"$1" >&0 2>"$4"; }
 # benchmarks' own tmux server, so that no session of the user is touched.
 tmux() { command tmux -L zl-bench "$@"; }
 zephlink="$build/zephlink"
-zl_settings() {  # the settings file with "Comm. port" = $1
-  printf '"INITIALIII"\r\n'
-  printf '"%s","%s"\r\n' "Baud rate" 9600 Parity N "Data bits" 8 "Stop bits" 1 Echo N \
-    Messages N "Strip #1" 0 "Replace #1" 0 "Strip #2" 0 "Replace #2" 0 "Strip #3" 0 \
-    "Replace #3" 0 "Pacing p=" "" "Default drive" "" "Margin width" 0 \
-    "Screendump file" SCRNDUMP.ZLK "Redial delay" 30 "Connect prompt" CONNECT \
-    "Line 25 help" N Foreground 7 Background 0 "High inten." 15 "Print port" LPT1: \
-    "Print init." "" "Print width" 80 "Comm. port" "$1" "Comm. init." "" "Modem init." "" \
-    "C/R subst." "}"
-  printf '"INITIALIII"\r\n'
-}
+. "$root/bench/zl_settings.sh"  # zl_settings PORT: the settings file
 zl_wait_for() {  # session text: until the screen shows text
   while ! tmux capture-pane -p -t "$1" 2>/dev/null | grep -q "$2"; do sleep 0.1; done
 }

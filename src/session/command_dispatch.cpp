@@ -26,17 +26,13 @@
 #include "session/core/key_strings.h"
 #include "session/core/session.h"
 #include "transfer/transfer_prompt.h"
+#include "wmodem/table_menu.h"
 
 namespace zl {
 
 namespace {
 
 using Command = Next (*)(Session&);
-
-// Keys whose commands come with later work: recognised, and nothing happens.
-Next notBuiltYet(Session&) {
-  return Next::top();
-}
 
 // A key's own bytes (a cursor key's sequence) straight to the line: no echo
 // and no count for the width alarm.
@@ -91,7 +87,7 @@ constexpr std::array<KeyCommand, 36> kCommands = {{
     {scan::kAltL, driveDirectoryCommand},
     {scan::kAltC, clearScreenCommand},
     {scan::kAltB, toggleGraphics},
-    {scan::kAltN, notBuiltYet},  // WMODEM menu
+    {scan::kAltN, wmodemMenu},
     {scan::kAltR, renameFileCommand},
 
     {scan::kAltM, toggleMessages},

@@ -21,6 +21,7 @@
 #include "transfer/capture.h"
 #include "transfer/transmit.h"
 #include "transfer/xmodem_send.h"
+#include "wmodem/exchange_run.h"
 
 namespace zl {
 
@@ -143,6 +144,8 @@ Next TerminalLoop::step(Emulations& remote, const Next& next) {
       return transmitter_.begin(s_);
     case Entry::LineParameters:
       return commParamsFromPrompt(s_);
+    case Entry::WmodemTransfer:
+      return promptTransfer(s_);
     case Entry::StartupSettings:
     case Entry::StartupKeys:
     case Entry::Exit:

@@ -74,8 +74,8 @@ std::optional<std::string> firstKey(Session& s) {
 std::optional<Next> applyOptions(Session& s, const std::string& options) {
   SessionState& st = s.state;
   if (options == "B") st.transmitKind = TransmitKind::Binary;
-  // WMODEM takes "=N" over once it is there; until then it cancels.
-  if (options == "N") return cancelCommand(s);
+  // One WMODEM transfer of the file, run by the loop's driver.
+  if (options == "N") return Next::wmodemTransfer();
   if (!options.empty() && options[0] == 'X') {
     if (receiving(s)) st.receiveKind = ReceiveKind::Xmodem;
     if (transmitting(s)) st.transmitKind = TransmitKind::Xmodem;

@@ -1,5 +1,6 @@
 #include "wmodem/exchange.h"
 
+#include "console/cp437.h"
 #include "session/core/command_services.h"
 #include "session/core/error_handler.h"
 #include "session/core/seconds_clock.h"
@@ -8,6 +9,13 @@
 #include "wmodem/transfer_texts.h"
 
 namespace zl {
+
+namespace {
+
+// How often a host waiting for commands looks at the carrier.
+constexpr Duration kCarrierCheck = std::chrono::seconds(1);
+
+}  // namespace
 
 WmodemExchange::WmodemExchange(Session& s) : s_(s), colours_(s), link_(s) {
   values.baud = static_cast<int>(s.state.comm.baud);
@@ -18,10 +26,11 @@ FileOutcome WmodemExchange::runTransfer(const TransferRequest& request) {
   if (left_) return FileOutcome::kLeft;
   values.remoteInfo = false;
   takeRequest(transfer_, request);
+  values.requestedFile = withoutTrailingBlanks(transfer_.fileName);
   try {
-    if (auto end = start()) return *end;
+    if (auto end = start()) return ended(*end);
   } catch (const PlatformError& e) {
-    if (auto end = recover(e)) return *end;
+    if (auto end = recover(e)) return ended(*end);
   }
   return serve();
 }
@@ -29,12 +38,22 @@ FileOutcome WmodemExchange::runTransfer(const TransferRequest& request) {
 FileOutcome WmodemExchange::serve() {
   while (!left_) {
     try {
-      if (auto end = pass()) return *end;
+      if (auto end = pass()) return ended(*end);
     } catch (const PlatformError& e) {
-      if (auto end = recover(e)) return *end;
+      if (auto end = recover(e)) return ended(*end);
     }
   }
   return FileOutcome::kLeft;
+}
+
+FileOutcome WmodemExchange::ended(FileOutcome outcome) {
+  betweenFiles_ = true;
+  return outcome;
+}
+
+FileOutcome WmodemExchange::carrierLost() {
+  s_.con.writeLine(cp("═══ Carrier Lost ═══"));
+  return cancelSession();
 }
 
 // One step of the loop: the keyboard, then the other side's records as they
@@ -54,8 +73,14 @@ std::optional<FileOutcome> WmodemExchange::pass() {
     return std::nullopt;
   }
   if (s_.serial.bytesWaiting() > 0) return std::nullopt;
+  // A host waiting for its caller's next command has nothing more to do
+  // once the call has ended. A carrier can go without a byte to tell, so
+  // the wait looks again now and then.
+  const bool waitingForCommands = values.hostMode && betweenFiles_;
+  if (waitingForCommands && !s_.serial.carrierPresent()) return carrierLost();
   receiver_.idle();
-  s_.io.waiter.waitInput(std::nullopt, kAnyInput);
+  s_.io.waiter.waitInput(waitingForCommands ? std::optional(kCarrierCheck) : std::nullopt,
+                         kAnyInput);
   return std::nullopt;
 }
 
@@ -115,6 +140,7 @@ std::optional<FileOutcome> WmodemExchange::startFromRecord() {
 
 std::optional<FileOutcome> WmodemExchange::start() {
   if (startTransfer(s_, link_, transfer_, values)) return FileOutcome::kEnded;
+  betweenFiles_ = false;
   receiver_.restart();
   return std::nullopt;
 }

@@ -59,6 +59,8 @@ class WmodemExchange {
   FileOutcome endCancel();
   // Leaves the exchange without a word to the other side.
   FileOutcome cancelSession();
+  // "Carrier Lost", then cancelSession(): the call ended between files.
+  FileOutcome carrierLost();
 
   bool left() const { return left_; }
   const Transfer& transfer() const { return transfer_; }
@@ -67,6 +69,7 @@ class WmodemExchange {
 
  private:
   std::optional<FileOutcome> pass();
+  FileOutcome ended(FileOutcome outcome);
   std::optional<FileOutcome> carryOut(const Handling& handling);
   std::optional<FileOutcome> startFromRecord();
   std::optional<FileOutcome> start();
@@ -84,6 +87,7 @@ class WmodemExchange {
   Key lastKey_;
   bool overflowPending_ = false;
   bool left_ = false;
+  bool betweenFiles_ = true;  // no transfer has started since the last file ended
 };
 
 }  // namespace zl

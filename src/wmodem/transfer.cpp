@@ -7,6 +7,7 @@
 #include "session/core/seconds_clock.h"
 #include "session/core/session.h"
 #include "wmodem/block_range.h"
+#include "wmodem/host_names.h"
 #include "wmodem/link.h"
 #include "wmodem/record_dispatch.h"
 #include "wmodem/transfer_texts.h"
@@ -103,6 +104,8 @@ std::optional<std::string> startTransfer(Session& s, WmodemLink& link, Transfer&
   // block size of 0 or open a file for a transfer that cannot be.
   if (auto why = blockRefusal(0, t.blockSize, t.firstBlock, 0, false))
     return refuse(s, link, t, values, *why);
+  if (values.remoteInfo && t.fileName != values.requestedFile)
+    if (auto why = remoteNameRefusal(s, t.fileName)) return refuse(s, link, t, values, *why);
   if (auto why = openFile(s, t)) return refuse(s, link, t, values, *why);
   link.startTiming();
   const std::uint64_t length = t.file->length();

@@ -24,7 +24,12 @@ struct ExchangeValues {
   // are not sent again. A table row clears it.
   std::string lastFileName{};
   bool remoteInfo = false;  // the transfer was asked for by a received FileInfoRecord
-  int baud = 0;             // of the line when the exchange began, for the statistics
+  // The file of the transfer this side asked for last: a record that names
+  // it (the other side asking for one of its blocks again) names what this
+  // side's user chose. Every other name from the line is confined to the
+  // current directory (host_names.h).
+  std::string requestedFile{};
+  int baud = 0;  // of the line when the exchange began, for the statistics
 };
 
 struct Transfer {

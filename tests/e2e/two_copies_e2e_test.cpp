@@ -2,9 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
-
 #include "support/e2e_terminal.h"
+#include "support/listening_port.h"
 #include "support/temp_dir.h"
 
 namespace zl::test {
@@ -22,21 +21,8 @@ TEST(TwoCopies, OneAnswersTheOtherDialsAndTextCrosses) {
   a.send("ATE1\r");
   a.send("AT*L127.0.0.1:0\r");
   a.send("ATS0=1\r");
-  a.send("AT*L?\r");
-  std::string port;
-  std::regex address(R"(127\.0\.0\.1:([0-9]+))");
-  ASSERT_TRUE(a.waitFor([&] {
-    int asked = a.findRow("AT*L?");
-    for (int r = asked + 1; asked > 0 && r <= 24; ++r) {
-      std::string row = a.row(r);
-      std::smatch m;
-      if (std::regex_search(row, m, address)) {
-        port = m[1];
-        return true;
-      }
-    }
-    return false;
-  })) << a.screenText();
+  const std::string port = listeningPort(a);
+  ASSERT_FALSE(port.empty()) << a.screenText();
 
   b.send("ATDT 127.0.0.1:" + port + "\r");
   ASSERT_TRUE(b.waitForText("CONNECT")) << b.screenText();

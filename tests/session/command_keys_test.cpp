@@ -17,7 +17,7 @@ class Keys : public ::testing::Test {
 };
 
 TEST_F(Keys, KeysOfLaterCommandsAreRecognisedAndDoNothing) {
-  const std::uint8_t quiet[] = {scan::kAltN, scan::kIns, scan::kUp, scan::kAlt1};
+  const std::uint8_t quiet[] = {scan::kIns, scan::kUp, scan::kAlt1};
   std::string before = rig.screenText();
   for (std::uint8_t code : quiet) {
     rig.pressAndRun(code);

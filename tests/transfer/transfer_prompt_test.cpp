@@ -246,12 +246,24 @@ TEST_F(Prompt, OpenFailuresAskAgain) {
   }
 }
 
-TEST_F(Prompt, WmodemOptionCancelsForNow) {
-  rig.writeFile("F.TXT", "x");
-  ask(scan::kPgUp, "F.TXT=N\r");
-  EXPECT_TRUE(shows(kCancelled));
-  EXPECT_EQ(rig.session.transmitChannel, nullptr);
-  EXPECT_FALSE(rig.session.state.transmitActive);
+// "=N" hands the file to WMODEM as it is typed: nothing is opened here,
+// not even for PgUp (a file to send that is not there goes as one empty
+// block), and no line check is made.
+TEST_F(Prompt, WmodemOptionHandsTheFileToWmodem) {
+  for (std::uint8_t command : {scan::kPgUp, scan::kPgDn}) {
+    SCOPED_TRACE(int(command));
+    rig.session.state.comm.dataBits = 7;
+    ask(command, "NONE.TXT=N\r");
+    EXPECT_NE(rig.row(25).find("Wmodem will begin when HOST signals ready"), std::string::npos)
+        << rig.screenText();
+    EXPECT_EQ(rig.session.transmitChannel, nullptr);
+    EXPECT_EQ(rig.session.capture, nullptr);
+    EXPECT_FALSE(shows("DATA BITS"));
+    rig.key(Key('\x1b'));
+    rig.runFor(3);
+    EXPECT_TRUE(shows("WMODEM now cancelled"));
+    EXPECT_EQ(rig.session.state.fileSpec, "");
+  }
 }
 
 }  // namespace

@@ -161,7 +161,8 @@ TEST(SendingSide, AsHostRefusesWhatCannotBeDone) {
       {{'R', "512", "0", "0", "OK.BIN", 'Y'}, "Blocks are numbered 1 to 32767: no block 0."},
       {{'R', "1", "1", "0", "BIG.BIN", 'Y'},
        "Too many blocks: at Blksize=1 the largest file is 32767 bytes."},
-      {{'S', "512", "1", "0", "SUBDIR", 'Y'}, "Cannot open SUBDIR: Not a valid file name."},
+      {{'S', "512", "1", "0", "SUBDIR", 'Y'},
+       "Refused SUBDIR: not a plain file of this directory."},
   };
   for (const Case& c : cases) {
     t.rig.receive(fileInfoBytes(c.ask));

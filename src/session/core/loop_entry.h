@@ -16,6 +16,7 @@ enum class Entry {
   ReceiveBurst,     // the receive steps
   StartTransmit,    // the transmit of the file the transfer prompt has opened
   LineParameters,   // the line parameters menu, entered from the transfer prompt
+  WmodemTransfer,   // the WMODEM exchange of the transfer prompt's "=N"
   StartupSettings,  // start-up again from reading the settings file
   StartupKeys,      // start-up again from loading the function keys
   Exit,             // leave the program
@@ -33,6 +34,7 @@ struct Next {
   static Next typeText(std::string t) { return {Entry::TypeText, {}, std::move(t)}; }
   static Next startTransmit() { return {Entry::StartTransmit}; }
   static Next lineParameters() { return {Entry::LineParameters}; }
+  static Next wmodemTransfer() { return {Entry::WmodemTransfer}; }
   static Next startupSettings() { return {Entry::StartupSettings}; }
   static Next startupKeys() { return {Entry::StartupKeys}; }
 };

@@ -170,6 +170,11 @@ struct SessionState {
   // "OKA" since), which carries over to the next file and exchange.
   int wmodemInvalidTypes = 0;
   bool wmodemPaused = false;
+  // The WMODEM transfer table (Alt-N): 40 rows of 42 characters, rows
+  // 1..wmodemEntryCount in use, an empty text an empty row. It keeps its
+  // rows from one use of the menu to the next.
+  std::array<std::string, 40> wmodemTable{};
+  int wmodemEntryCount = 0;
 };
 
 }  // namespace zl

@@ -1,0 +1,73 @@
+#include "wmodem/exchange_run.h"
+
+#include "console/keys.h"
+#include "session/core/command_services.h"
+#include "session/core/seconds_clock.h"
+#include "session/core/session.h"
+#include "wmodem/exchange.h"
+#include "wmodem/handshake.h"
+#include "wmodem/records.h"
+
+namespace zl {
+
+namespace {
+
+std::string actionText(char direction) {
+  return direction == 'S' ? "Send" : "Receive";
+}
+
+}  // namespace
+
+Next runExchange(Session& s, const ExchangePlan& plan) {
+  WmodemExchange exchange(s);
+  exchange.values.hostMode = plan.hostMode;
+  exchange.values.fromPrompt = plan.fromPrompt;
+  // The rows still to run, and the one running (0 before the first).
+  std::size_t entryCount = plan.rows.size() + 1;
+  std::size_t entryIndex = 0;
+
+  if (plan.hostMode ? !signalRemote(s) : !waitForHost(s)) {
+    if (plan.hostMode)
+      exchange.endCancel();
+    else
+      exchange.escCancel();
+    return Next::top();
+  }
+  for (;;) {
+    entryCount = entryCount > 0 ? entryCount - 1 : 0;
+    if (!s.serial.carrierPresent()) {
+      exchange.carrierLost();
+      return Next::top();
+    }
+    exchange.transferStatistics();
+    // After the last row: "ESC" tells the host to leave too.
+    if (entryIndex > 0 && entryCount == 0) {
+      exchange.escCancel();
+      return Next::top();
+    }
+    FileOutcome end;
+    if (entryCount == 0) {
+      showStatus(
+          s, "  " + timeOfDayText(s) + "        WMODEM waiting to receive commands from remote.");
+      end = exchange.serve();
+    } else {
+      const TransferRequest& row = plan.rows[entryIndex++];
+      // Every row describes its file, also when the one before had the same.
+      if (!plan.fromPrompt) exchange.values.lastFileName.clear();
+      showStatus(s, "  " + timeOfDayText(s) +
+                        "           Wmodem Action = " + actionText(row.direction) + " " +
+                        std::string(withoutTrailingBlanks(row.fileName)));
+      end = exchange.runTransfer(row);
+    }
+    if (end == FileOutcome::kLeft) return Next::top();
+  }
+}
+
+Next promptTransfer(Session& s) {
+  TransferRequest request;
+  request.direction = s.state.scanCode == scan::kPgUp ? 'S' : 'R';
+  request.fileName = s.state.fileSpec;
+  return runExchange(s, ExchangePlan{.fromPrompt = true, .rows = {request}});
+}
+
+}  // namespace zl

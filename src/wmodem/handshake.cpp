@@ -1,0 +1,124 @@
+#include "wmodem/handshake.h"
+
+#include <chrono>
+#include <optional>
+#include <string_view>
+
+#include "console/control_codes.h"
+#include "session/core/command_services.h"
+#include "session/core/error_handler.h"
+#include "session/core/seconds_clock.h"
+#include "session/core/session.h"
+#include "wmodem/record_dispatch.h"
+
+namespace zl {
+
+namespace {
+
+constexpr char kStartSignal = '~';
+constexpr double kSignalSeconds = 5;
+// What the modem says of a call comes with the carrier or just after it:
+// the host signals once the line has been quiet this long.
+constexpr Duration kCallSettle = std::chrono::seconds(1);
+// How often a wait looks at the clock and the carrier when nothing comes.
+constexpr Duration kLook = std::chrono::milliseconds(250);
+
+bool escPressed(Session& s) {
+  return s.con.readKey() == Key(kEscape);
+}
+
+// Whether a failure of the line ends the handshake (the error handler's
+// Esc cancel); any other resume waits on.
+bool failureEnds(Session& s, const PlatformError& e) {
+  return resumeHere(s, e, Location::Wmodem) == Resume::WmodemEscCancel;
+}
+
+// Everything waiting on the line, shown as text.
+void showWaiting(Session& s) {
+  if (const std::size_t n = s.serial.bytesWaiting()) s.con.writeText(s.serial.read(n));
+}
+
+// Until the carrier is there, then until the modem has said what it says of
+// the call; false on Esc.
+bool waitForCall(Session& s) {
+  s.con.writeLine("Waiting for a call ... use Esc to abort");
+  showStatus(s, "  " + timeOfDayText(s) + "        WMODEM host waiting for a call.");
+  std::optional<Duration> quietUntil;  // once the carrier is there
+  for (;;) {
+    try {
+      if (escPressed(s)) return false;
+      const Duration now = s.io.clock.monotonic();
+      if (s.serial.bytesWaiting() > 0) {
+        showWaiting(s);
+        if (s.serial.carrierPresent()) quietUntil = now + kCallSettle;
+        continue;
+      }
+      if (!s.serial.carrierPresent()) {
+        quietUntil.reset();
+        s.io.waiter.waitInput(kCallSettle, kAnyInput);
+        continue;
+      }
+      if (!quietUntil) quietUntil = now + kCallSettle;
+      if (now >= *quietUntil) return true;
+      s.io.waiter.waitInput(*quietUntil - now, kAnyInput);
+    } catch (const PlatformError& e) {
+      if (failureEnds(s, e)) return false;
+    }
+  }
+}
+
+// The time of day at row 25, column 5, in the reversed colours.
+void showClock(Session& s) {
+  const int row = s.con.cursorRow(), col = s.con.cursorColumn();
+  const bool visible = s.con.cursorVisible();
+  s.con.setCursor(kStatusRow, 5);
+  reversedColours(s);
+  s.con.writeText(timeOfDayText(s));
+  normalColours(s);
+  s.con.setCursor(row, col, visible);
+}
+
+}  // namespace
+
+bool signalRemote(Session& s) {
+  if (!s.serial.carrierPresent() && !waitForCall(s)) return false;
+  s.con.writeLine("Now signaling remote to begin ... use Esc to abort");
+  s.con.writeLine();
+  for (;;) {
+    try {
+      const double deadline = secondsClock(s) + kSignalSeconds;
+      s.serial.writeLine(std::string_view(&kStartSignal, 1));
+      while (secondsClock(s) <= deadline) {
+        if (s.serial.bytesWaiting() > 0) return true;
+        if (escPressed(s)) return false;
+        s.io.waiter.waitInput(kLook, kAnyInput);
+      }
+    } catch (const PlatformError& e) {
+      if (failureEnds(s, e)) return false;
+    }
+  }
+}
+
+bool waitForHost(Session& s) {
+  s.con.writeLine();
+  showStatus(s, "                  Wmodem will begin when HOST signals ready ");
+  for (;;) {
+    try {
+      if (stepForKey(s.con.readKey()) != WmodemStep::kGoOn) return false;
+      showClock(s);
+      const bool waiting = s.serial.bytesWaiting() > 0;
+      if (waiting) {
+        const char c = s.serial.read(1)[0];
+        if (c == kStartSignal) return true;
+        // The host's text stays readable; anything else is noise.
+        if (static_cast<unsigned char>(c) < 126) s.con.writeText(std::string_view(&c, 1));
+      }
+      if (!s.serial.carrierPresent()) return false;
+      if (!waiting) s.io.waiter.waitInput(kLook, kAnyInput);
+    } catch (const PlatformError& e) {
+      if (failureEnds(s, e)) return false;
+    }
+  }
+}
+
+}  // namespace zl

@@ -1,0 +1,24 @@
+#pragma once
+// The start of an exchange from both sides. The host tells its caller that
+// it is ready by sending "~" and a carriage return every 5 to 6 seconds
+// until the caller's first record begins to arrive; the caller shows what
+// the host sends until the "~" comes.
+//
+// A host may be entered before the call: it then waits for the carrier, and
+// shows what its modem says of the call (RING, CONNECT ...) instead of
+// taking it for the caller's first record, which would leave the caller
+// waiting for a "~" that never comes.
+
+namespace zl {
+
+class Session;
+
+// The host's side. True once a byte from the caller is waiting (it stays
+// unread: it is the start of the caller's first record); false on Esc.
+bool signalRemote(Session& s);
+
+// The caller's side. True once the "~" came; false on Esc, End or a lost
+// carrier.
+bool waitForHost(Session& s);
+
+}  // namespace zl
