@@ -63,6 +63,7 @@ void SerialPort::waitForLine(std::optional<int> waitMs, bool ModemLines::*line, 
 
 void SerialPort::close() {
   device_.reset();
+  pendingOut_.clear();
   discard();
   taken_ = 0;
   sincePoll_ = 0;
@@ -178,18 +179,39 @@ void SerialPort::write(std::string_view bytes) {
   // A port left closed by a failed open was reported then; what is typed
   // meanwhile goes nowhere, as on a line without a modem.
   if (!device_) return;
-  auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    std::size_t took = device_->write(data, left);
-    data += took;
-    left -= took;
-    if (left == 0 || took > 0) continue;
+  pendingOut_.append(bytes);
+  pushPending();
+  while (pendingOut_.size() > kPendingLimit) {
+    std::size_t before = pendingOut_.size();
     waiter_.waitInput(kWriteStallCap, kLineRoom);
     reportFailure();
-    if (!(readyInput() & kLineRoom))
+    pushPending();
+    if (pendingOut_.size() == before) {
+      pendingOut_.clear();
       throw PlatformError(ErrorCode::DeviceTimeout, "the line takes no more bytes");
+    }
   }
+}
+
+void SerialPort::pushPending() {
+  std::size_t sent = 0;
+  try {
+    while (sent < pendingOut_.size()) {
+      auto* data = reinterpret_cast<const std::uint8_t*>(pendingOut_.data());
+      std::size_t took = device_->write(data + sent, pendingOut_.size() - sent);
+      if (took == 0) break;
+      sent += took;
+    }
+  } catch (const PlatformError&) {
+    // What a failed write held is lost with it, as a device's own queue is.
+    pendingOut_.clear();
+    throw;
+  }
+  pendingOut_.erase(0, sent);
+}
+
+bool SerialPort::lineFull() const {
+  return device_ && !failure_ && !(readyInput() & kLineRoom);
 }
 
 void SerialPort::writeLine(std::string_view text) {
@@ -225,6 +247,7 @@ void SerialPort::afterPoll(const PollSet& set) {
   try {
     device_->afterPoll(set);
     sincePoll_ = 0;
+    pushPending();
     pump(Refill::Always);
   } catch (const PlatformError& e) {
     failure_ = e;
@@ -236,6 +259,8 @@ unsigned SerialPort::readyInput() const {
   if (failure_) return kLineInput | kLineRoom;
   if (!device_) return 0;
   unsigned ready = device_->readyInput() & (kLineInput | kLineRoom);
+  // Room once nothing written waits any more: what is kept goes first.
+  if (!pendingOut_.empty()) ready &= ~unsigned{kLineRoom};
   return count_ > 0 ? ready | kLineInput : ready;
 }
 

@@ -59,12 +59,21 @@ class SerialPort : public EventSource {
   std::string read(std::size_t n);
   // Reads and throws away all that is waiting until nothing is.
   void drain();
-  // Sends the bytes in order. What the device cannot queue at once waits for
-  // room in the waiter, which serves keys, screen and the receive side
-  // meanwhile; a line that takes nothing more for kWriteStallCap throws 24.
+  // Sends the bytes in order. What the device cannot queue at once is kept
+  // here, up to kPendingLimit, and handed on as the device takes more after
+  // each poll; beyond that bound the rest waits for room in the waiter, and a
+  // line that takes nothing more for kWriteStallCap throws 24. A close drops
+  // what is kept, as a modem drops its buffer when DTR falls.
   void write(std::string_view bytes);
+  static constexpr std::size_t kPendingLimit = 4096;
   // The text and a CR (and an LF with option LF).
   void writeLine(std::string_view text);
+  // Bytes wait for the device's send queue, or it takes nothing more now (a
+  // far end that does not read, a line held by flow control): the callers
+  // that can wait (a transmit, typed text) hold back their next bytes.
+  bool lineFull() const;
+  // Written bytes kept for the device.
+  std::size_t outputWaiting() const { return pendingOut_.size(); }
   std::size_t freeSpace();
 
   // Register emulation at base 0x3F8 for "COM1:", 0x2F8 for any other name:
@@ -122,6 +131,8 @@ class SerialPort : public EventSource {
   }
   [[noreturn]] void throwFailure();
   void discard();
+  // Hands what is kept to the device, as much as it takes.
+  void pushPending();
   // The carrier of the byte `pos` bytes after the first one received since
   // open; positions asked for never go back.
   bool carrierAt(std::uint64_t pos) {
@@ -151,6 +162,7 @@ class SerialPort : public EventSource {
   std::size_t stretchHead_ = 0;
   std::optional<bool> lastCarrier_;  // of the byte read last
   std::optional<PlatformError> failure_;
+  std::string pendingOut_;  // written, not yet taken by the device
   int base_ = 0x3F8;
   std::uint8_t lcr_ = 0x03;
   std::uint16_t divisor_ = 0;

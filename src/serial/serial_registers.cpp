@@ -30,7 +30,7 @@ int SerialPort::in(int address) {
       return lcr_;
     case kLineStatus:
       if (!device_) return kLsrTransmitterIdle;
-      return (device_->transmitterIdle() ? kLsrTransmitterIdle : 0) |
+      return (pendingOut_.empty() && device_->transmitterIdle() ? kLsrTransmitterIdle : 0) |
              (bytesWaiting() > 0 ? kLsrDataReady : 0);
     case kModemStatus: {
       if (!device_) return 0;

@@ -10,6 +10,7 @@
 #include "session/commands/comm_menu.h"
 #include "session/commands/scrollback_view.h"
 #include "session/core/channels.h"
+#include "session/core/command_services.h"
 #include "session/core/error_handler.h"
 #include "session/core/printer_echo.h"
 #include "session/core/seconds_clock.h"
@@ -160,6 +161,10 @@ Next TerminalLoop::loopTop() {
   if (lineWasGone_ && !gone)
     s.con.writeLine(cp("═══ The serial device ") + portDevice(s.derived.commPortName) + " is back");
   lineWasGone_ = gone;
+  // A far end that reads nothing more holds back the transmit's next record
+  // and what is typed (kept by the port), while keys and commands go on.
+  bool lineFull = s.serial.lineFull();
+  tellLineFull(lineFull && (s.state.transmitActive || s.serial.outputWaiting() > 0));
   // The capture is written out before anything but the next burst runs: a
   // flood of bursts gathers in its buffer, a wait or a command finds it on
   // the disk.
@@ -171,7 +176,7 @@ Next TerminalLoop::loopTop() {
       cancelByTransmitter(s);
       return stopTransmit(s);
     }
-    return transmitter_.nextRecord(s);
+    if (!lineFull) return transmitter_.nextRecord(s);
   }
   // Visible, unless the host of a VT102 emulation hid it.
   s.con.setCursor({}, {}, !s.state.terminal.cursorHidden);
@@ -189,8 +194,17 @@ Next TerminalLoop::loopTop() {
   // for the device, so that its return is told when it comes.
   std::optional<Duration> look;
   if (gone) look = ReturningLineOpener::kLookEvery;
-  s.io.waiter.waitInput(look, kAnyInput);
+  s.io.waiter.waitInput(look, kAnyInput | (toldLineFull_ ? kLineRoom : 0u));
   return Next::top();
+}
+
+void TerminalLoop::tellLineFull(bool waiting) {
+  if (waiting == toldLineFull_) return;
+  toldLineFull_ = waiting;
+  if (waiting)
+    showStatus(s_, "The remote reads nothing: what you send waits (Alt-H hangs up)");
+  else
+    redrawStatusLine(s_);
 }
 
 Next TerminalLoop::handleKey(const Key& key) {

@@ -28,10 +28,14 @@ class TerminalLoop {
   Next handleKey(const Key& key);
   Next typeText(const std::string& text);
   Next receiveBurst(Emulations& remote);
+  // Tells on the status line, once, that the line takes no more and what
+  // waits for it, and takes the line back when it frees.
+  void tellLineFull(bool waiting);
 
   Session& s_;
   Transmitter transmitter_;
   bool lineWasGone_ = false;  // the serial device had gone at the last loop top
+  bool toldLineFull_ = false;
 };
 
 }  // namespace zl

@@ -125,6 +125,9 @@ Transmitter::RunEnd Transmitter::sendRecords(Session& s) {
     // dropped.
     Key key = s.con.readKey();
     if (key.isCharacter()) return {Outcome::Key, key};
+    // A far end that reads nothing more: the loop waits for room and serves
+    // keys and commands meanwhile.
+    if (s.serial.lineFull()) return {Outcome::LineFull};
   }
 }
 
@@ -180,6 +183,8 @@ Next Transmitter::nextRecord(Session& s) {
       // Esc of a paced send ends this transmit even while a capture runs.
       if (end.key == kEscape) return stopTransmit(s);
       return Next::handleKey(end.key);
+    case Outcome::LineFull:
+      break;
   }
   return Next::top();
 }

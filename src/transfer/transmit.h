@@ -24,7 +24,7 @@ class Transmitter {
 
  private:
   // What ends a run of records.
-  enum class Outcome { EndOfFile, Key, CommandKey };
+  enum class Outcome { EndOfFile, Key, CommandKey, LineFull };
   struct RunEnd {
     Outcome outcome;
     Key key{};

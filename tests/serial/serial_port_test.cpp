@@ -166,20 +166,24 @@ TEST_F(SerialPortTest, WritesBytesAndLines) {
 
 struct WriteCase {
   const char* name;
-  std::size_t room;  // what the device takes at first
-  Duration every;    // then one byte more each time this passes (0: never)
+  std::size_t room;   // what the device takes at first
+  bool growing;       // then one byte more each millisecond
+  std::size_t extra;  // bytes written beyond what the port keeps for the device
   int error;
   Duration took;
-  const char* sent;
+  std::size_t sent;
 };
 
-// A write the device cannot queue at once waits in the waiter; it gives up
-// only when the line takes nothing for the whole cap.
-TEST(SerialPortWrite, WaitsForRoomUntilTheLineStalls) {
+// What the device cannot queue at once is kept by the port, and the write
+// returns; only beyond that bound does it wait in the waiter, and it gives up
+// when the line takes nothing for the whole cap.
+TEST(SerialPortWrite, KeepsWhatTheLineCannotTakeAndWaitsOnlyBeyondTheBound) {
+  const std::size_t all = SerialPort::kPendingLimit + 4;
   const WriteCase cases[] = {
-      {"room for all", 10, 0ms, 0, 0ms, "abcd"},
-      {"a slow line", 0, 6s, 0, 24s, "abcd"},
-      {"a stalled line", 2, 0ms, 24, SerialPort::kWriteStallCap, "ab"},
+      {"room for all", all + 1, false, 4, 0, 0ms, all},
+      {"kept for the line", 0, false, 0, 0, 0ms, 0},
+      {"a slow line", 0, true, 4, 0, std::chrono::milliseconds(all + 1), all},
+      {"a stalled line", 2, false, 4, 24, SerialPort::kWriteStallCap, 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -190,12 +194,38 @@ TEST(SerialPortWrite, WaitsForRoomUntilTheLineStalls) {
     port.open("COM1:1200,N,8,1");
     line.room = c.room;
     waiter.onStep = [&] {
-      if (c.every > 0ms && waiter.now % c.every == 0ms) ++*line.room;
+      if (c.growing) ++*line.room;
     };
-    EXPECT_EQ(errorOf([&] { port.write("abcd"); }), c.error);
+    const std::string bytes = pattern(SerialPort::kPendingLimit + c.extra);
+    EXPECT_EQ(errorOf([&] { port.write(bytes); }), c.error);
     EXPECT_EQ(waiter.now, c.took);
-    EXPECT_EQ(line.sent, c.sent);
+    EXPECT_EQ(line.sent, bytes.substr(0, c.sent));
+    EXPECT_EQ(port.lineFull(), c.sent < bytes.size());
+    EXPECT_EQ(port.outputWaiting(),
+              c.sent < bytes.size() && c.error == 0 ? bytes.size() - c.sent : 0);
   }
+}
+
+// What is kept goes out, in order, as the device takes more after a poll.
+TEST_F(SerialPortTest, WhatIsKeptGoesOutAsTheLineTakesMore) {
+  line.room = 2;
+  port.write("abcd");
+  port.write("ef");
+  EXPECT_EQ(line.takeSent(), "ab");
+  EXPECT_TRUE(port.lineFull());
+  EXPECT_EQ(port.outputWaiting(), 4u);
+  EXPECT_EQ(port.in(port.baseAddress() + 5) & 0x60, 0);  // the transmitter is busy
+  line.room = 10;
+  waiter.waitInput(1ms, kLineRoom);
+  EXPECT_EQ(line.takeSent(), "cdef");
+  EXPECT_FALSE(port.lineFull());
+  // A close drops what waits, as a modem drops its buffer with DTR.
+  line.room = 0;
+  port.write("gh");
+  port.open("COM1:1200,N,8,1");
+  line.room = 10;
+  port.write("i");
+  EXPECT_EQ(line.takeSent(), "i");
 }
 
 TEST_F(SerialPortTest, WhileAWriteWaitsTheLineIsStillReceived) {

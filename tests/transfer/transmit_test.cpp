@@ -246,6 +246,29 @@ TEST_F(Transmit, AltOReleasesAnXoff) {
   EXPECT_FALSE(rig.session.state.soundOff);  // held, Alt-O is not the sound toggle
 }
 
+// A far end that stops reading holds the transmit back without holding the
+// user: the status line says why, typed text waits in order, and commands
+// run at once.
+TEST_F(Transmit, AFarEndThatReadsNothingMoreHoldsTheSendButNotTheKeys) {
+  rig.wire.room = 200;
+  begin(std::string(600, 'q'));
+  EXPECT_EQ(rig.wire.takeSent(), std::string(200, 'q'));
+  EXPECT_NE(rig.rowRaw(25).find("The remote reads nothing: what you send waits (Alt-H hangs up)"),
+            std::string::npos)
+      << rig.rowRaw(25);
+  rig.typeAndRun("k");
+  rig.pressAndRun(scan::kAltX);
+  EXPECT_TRUE(shows("Do you want to do this (y/n)?"));
+  rig.typeAndRun("n");
+  EXPECT_TRUE(rig.session.state.transmitActive);
+  EXPECT_EQ(rig.wire.takeSent(), "");
+  rig.wire.room = 10000;
+  rig.runFor(1);
+  EXPECT_EQ(rig.wire.takeSent(), std::string(56, 'q') + "k" + std::string(344, 'q'));
+  EXPECT_TRUE(endedWith(kEnd));
+  EXPECT_EQ(rig.rowRaw(25).find("reads nothing"), std::string::npos);
+}
+
 TEST_F(Transmit, KeysBetweenRecords) {
   // A typed key goes to the line between two records; Esc stops.
   begin(std::string(300, 'q'), "", "k");
