@@ -17,8 +17,11 @@ namespace zl::test {
 namespace {
 
 // The host waits for a line before it ends: telnetd drops what its program
-// wrote last when the program ends before telnetd has read it.
-constexpr const char* kAskTheTerminal = "/bin/sh -c 'echo TERM=$TERM; stty size; read x'";
+// wrote last when the program ends before telnetd has read it. telnetd may
+// start the program before it has taken in the window size that came with
+// the answers to its options, so the program asks until the size is there.
+constexpr const char* kAskTheTerminal =
+    "/bin/sh -c 'echo TERM=$TERM; until stty size | grep -v ^0; do sleep 0.1; done; read x'";
 
 class TelnetE2e : public ::testing::Test {
  protected:
