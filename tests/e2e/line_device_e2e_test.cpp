@@ -42,7 +42,9 @@ TEST(LineDeviceE2e, ALockedDeviceNamesItsHolder) {
 
 TEST(LineDeviceE2e, ReportedTheProgramGoesOnAndTheDeviceIsOpenedAgainWithItsLock) {
   TempDir dir;
-  const std::string link = dir.at("ttyLINK");
+  // A name of its own: the lock in the system's lock directory is named
+  // after it, and another run of the tests may hold its own at the same time.
+  const std::string link = dir.at("tty" + std::filesystem::path(dir.path()).filename().string());
   auto pointLinkTo = [&](const PtyPair& pair) {
     std::filesystem::remove(link);
     std::filesystem::create_symlink(pair.slavePath(), link);

@@ -95,9 +95,12 @@ TEST_F(TtyDeviceTest, WritesQueueWhileTheLineIsFull) {
   std::string data;
   for (int i = 0; data.size() < (1u << 20); ++i) data += std::to_string(i) + ' ';
   std::size_t taken = 0;
-  while (std::size_t n = device.write(reinterpret_cast<const std::uint8_t*>(data.data()) + taken,
-                                      data.size() - taken))
-    taken += n;
+  // The kernel moves a pty's bytes on to the far side's buffer in the
+  // background, so room can come back once after the queue filled.
+  for (int settle = 0; settle < 100 && (taken == 0 || device.readyInput() & kLineRoom); ++settle)
+    while (std::size_t n = device.write(reinterpret_cast<const std::uint8_t*>(data.data()) + taken,
+                                        data.size() - taken))
+      taken += n;
   ASSERT_LT(taken, data.size());  // the line is full and nobody reads it
   EXPECT_FALSE(device.transmitterIdle());
   EXPECT_EQ(device.readyInput() & kLineRoom, 0u);
