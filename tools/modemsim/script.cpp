@@ -3,6 +3,8 @@
 #include <cctype>
 #include <chrono>
 
+#include "modemsim/quoted_text.h"
+
 namespace zl::modemsim {
 
 namespace {
@@ -23,56 +25,6 @@ std::string upper(std::string_view word) {
   return out;
 }
 
-int hexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
-// The text between quotes, from just after the opening one; `i` ends after
-// the closing one.
-std::string quoted(std::string_view s, std::size_t& i) {
-  std::string out;
-  while (i < s.size() && s[i] != '"') {
-    char c = s[i++];
-    if (c != '\\') {
-      out += c;
-      continue;
-    }
-    if (i == s.size()) break;
-    char e = s[i++];
-    switch (e) {
-      case 'r':
-        out += '\r';
-        break;
-      case 'n':
-        out += '\n';
-        break;
-      case 't':
-        out += '\t';
-        break;
-      case 'x': {
-        int hi = i < s.size() ? hexDigit(s[i]) : -1;
-        int lo = i + 1 < s.size() ? hexDigit(s[i + 1]) : -1;
-        if (hi < 0 || lo < 0) throw Failure{"\\x needs two hex digits"};
-        out += static_cast<char>(hi * 16 + lo);
-        i += 2;
-        break;
-      }
-      case '\\':
-      case '"':
-        out += e;
-        break;
-      default:
-        throw Failure{std::string("unknown escape \\") + e};
-    }
-  }
-  if (i == s.size()) throw Failure{"a quoted text is not closed"};
-  ++i;
-  return out;
-}
-
 std::vector<Token> tokens(std::string_view s) {
   std::vector<Token> out;
   std::size_t i = 0;
@@ -87,7 +39,11 @@ std::vector<Token> tokens(std::string_view s) {
       ++i;
     } else if (c == '"') {
       ++i;
-      out.push_back({Token::Kind::Text, quoted(s, i)});
+      try {
+        out.push_back({Token::Kind::Text, unquote(s, i)});
+      } catch (const QuotedTextError& e) {
+        throw Failure{e.what()};
+      }
     } else {
       std::size_t start = i;
       while (i < s.size() && std::string_view(" \t\r\n,;#\"").find(s[i]) == std::string_view::npos)

@@ -43,6 +43,7 @@
 #include <optional>
 
 #include "console/cp437.h"
+#include "modemsim/quoted_text.h"
 #include "session/remote/emulations.h"
 #include "support/rig.h"
 
@@ -83,39 +84,9 @@ std::string_view word(std::string_view& s) {
 std::optional<std::string> quoted(std::string_view& s) {
   skipBlanks(s);
   if (s.empty() || s.front() != '"') return std::nullopt;
-  std::string out;
   std::size_t i = 1;
-  for (; i < s.size() && s[i] != '"'; ++i) {
-    if (s[i] != '\\' || i + 1 == s.size()) {
-      out += s[i];
-      continue;
-    }
-    char e = s[++i];
-    switch (e) {
-      case 'e':
-        out += '\x1b';
-        break;
-      case 'r':
-        out += '\r';
-        break;
-      case 'n':
-        out += '\n';
-        break;
-      case 't':
-        out += '\t';
-        break;
-      case '0':
-        out += '\0';
-        break;
-      case 'x':
-        out += static_cast<char>(std::stoi(std::string(s.substr(i + 1, 2)), nullptr, 16));
-        i += 2;
-        break;
-      default:
-        out += e;
-    }
-  }
-  s.remove_prefix(std::min(i + 1, s.size()));
+  std::string out = modemsim::unquote(s, i);
+  s.remove_prefix(i);
   return out;
 }
 
