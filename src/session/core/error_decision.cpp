@@ -1,5 +1,6 @@
 #include "session/core/error_decision.h"
 
+#include <optional>
 #include <utility>
 
 #include "console/cp437.h"
@@ -111,145 +112,207 @@ std::string fileErrorText(ErrorCode code) {
   }
 }
 
+namespace {
+
 // The cases in the order in which they are tested; the first that applies
-// decides. The log step applies to every failure past the two device cases.
-ErrorDecision decideError(ErrorCode code, Location where, const ErrorFacts& f) {
-  using enum ErrorCode;
-  using L = Location;
-  using R = Resume;
-  // A printer that is not there, or cannot be opened by its name, is a
-  // printer that does not answer: printer copy goes off and the program goes
-  // on. Only a missing serial port ends the program.
-  if ((code == DeviceUnavailable || code == BadFileName) &&
-      (where == L::PrinterOn || where == L::PrinterEcho || where == L::ViewPrint))
-    code = DeviceTimeout;
+// decides. Each group gives nothing when none of its cases applies. The log
+// step applies to every failure past the two device cases.
+class Decider {
+ public:
+  Decider(ErrorCode code, Location where, const ErrorFacts& f) : code_(code), where_(where), f_(f) {
+    using enum ErrorCode;
+    using L = Location;
+    // A printer that is not there, or cannot be opened by its name, is a
+    // printer that does not answer: printer copy goes off and the program
+    // goes on. Only a missing serial port ends the program.
+    if ((code_ == DeviceUnavailable || code_ == BadFileName) &&
+        (where_ == L::PrinterOn || where_ == L::PrinterEcho || where_ == L::ViewPrint))
+      code_ = DeviceTimeout;
+  }
 
-  bool log = false;
-  auto go = [&](std::vector<ErrorEffect> effects, Resume r) {
-    return ErrorDecision{code, where, log, std::move(effects), r};
-  };
-  auto end = [&](std::vector<ErrorEffect> effects, ProgramEnd e) {
-    return ErrorDecision{code, where, log, std::move(effects), std::move(e)};
-  };
+  ErrorDecision decide() {
+    if (code_ == ErrorCode::DeviceIoError) return deviceError();
+    log_ = logged(where_, f_);
+    if (auto d = lineAndPrinter()) return *d;
+    if (auto d = filesAndDisk()) return *d;
+    if (auto d = startUpFiles()) return *d;
+    return lastCases();
+  }
 
-  if (code == DeviceIoError) {
+ private:
+  using Decided = std::optional<ErrorDecision>;
+
+  ErrorDecision go(std::vector<ErrorEffect> effects, Resume r) const {
+    return ErrorDecision{code_, where_, log_, std::move(effects), r};
+  }
+  ErrorDecision end(std::vector<ErrorEffect> effects, ProgramEnd e) const {
+    return ErrorDecision{code_, where_, log_, std::move(effects), std::move(e)};
+  }
+
+  ErrorDecision deviceError() {
+    using L = Location;
     // A device that has gone is said once (the port reports its loss once)
     // and waited for by the line; a passing error gets a moment to settle.
     std::vector<ErrorEffect> effects{
-        Pause{inWmodem(where) ? kWmodemSettleTicks : kLineSettleTicks}};
-    if (f.lineGone) {
-      log = logged(where, f);
+        Pause{inWmodem(where_) ? kWmodemSettleTicks : kLineSettleTicks}};
+    if (f_.lineGone) {
+      log_ = logged(where_, f_);
       effects = {Beep{}, Line{""},
-                 Line{cp("═══ The serial device ") + portDevice(f.commPort) +
+                 Line{cp("═══ The serial device ") + portDevice(f_.commPort) +
                       " is gone; waiting for it ..."}};
     }
-    if (inWmodem(where)) return go(effects, R::WmodemReader);
+    if (inWmodem(where_)) return go(effects, Resume::WmodemReader);
     // The start waits exist only inside the XMODEM loops, while they run.
-    bool startWait =
-        (where == L::XmodemReceive && f.xmodemReceive) || (where == L::XmodemSend && f.xmodemSend);
-    return go(effects, startWait ? R::XmodemStartWait : R::LoopTop);
+    bool startWait = (where_ == L::XmodemReceive && f_.xmodemReceive) ||
+                     (where_ == L::XmodemSend && f_.xmodemSend);
+    return go(effects, startWait ? Resume::XmodemStartWait : Resume::LoopTop);
   }
 
-  log = logged(where, f);
+  // The settings, the printer, a dial entry, the line's time-out and
+  // overflow.
+  Decided lineAndPrinter() const {
+    using enum ErrorCode;
+    using L = Location;
+    using R = Resume;
+    if (where_ == L::SettingsRead) return go({}, R::SettingsTemplate);
+    // The transfer is refused, and the other side told why; the exchange
+    // goes on. (A name from the other side must not end the program.)
+    if (where_ == L::WmodemOpen) return go({Beep{}}, R::Skip);
+    if (where_ == L::PrinterSettings) return go({}, R::Skip);
+    if (code_ == OutOfPaper)
+      return go({Beep{}, Highlight{"CHECK PRINTER"}, PrinterCopyOff{}},
+                where_ == L::PrinterOn ? R::LoopTop : R::Skip);
+    if (where_ == L::DialOpen && code_ == BadFileName)
+      return go(
+          {Beep{}, Cursor{20, 1}, Line{cp("═══ Invalid parameters for entry #") + f_.dialEntry}},
+          R::DirectoryRevise);
+    if (where_ == L::DialStrip)
+      return go(
+          {Beep{}, Cursor{20, 1}, Line{cp("═══ Invalid stripping for entry #") + f_.dialEntry}},
+          R::DirectoryRevise);
+    if (code_ == DeviceTimeout) {
+      if (f_.printerOn)
+        return go(std::vector<ErrorEffect>{Highlight{"TIMEOUT"}} + printerOff(), R::Skip);
+      return go({Highlight{"TIMEOUT"}, Highlight{"CHECK MODEM"}}, R::LoopTop);
+    }
+    // The WMODEM receiver's recovery sends its pause record and drops a
+    // block.
+    if (code_ == CommBufferOverflow && inWmodem(where_)) return go({}, R::WmodemOverflow);
+    if (code_ == CommBufferOverflow) {
+      std::vector<ErrorEffect> effects{SendXoff{}, Highlight{"OVERFLOW"},
+                                       Discard{kOverflowDiscard}};
+      return go(f_.printerOn ? effects + printerOff() : effects, R::LoopTop);
+    }
+    return std::nullopt;
+  }
 
-  if (where == L::SettingsRead) return go({}, R::SettingsTemplate);
-  // The transfer is refused, and the other side told why; the exchange goes
-  // on. (A name from the other side must not end the program.)
-  if (where == L::WmodemOpen) return go({Beep{}}, R::Skip);
-  if (where == L::PrinterSettings) return go({}, R::Skip);
-  if (code == OutOfPaper)
-    return go({Beep{}, Highlight{"CHECK PRINTER"}, PrinterCopyOff{}},
-              where == L::PrinterOn ? R::LoopTop : R::Skip);
-  if (where == L::DialOpen && code == BadFileName)
-    return go({Beep{}, Cursor{20, 1}, Line{cp("═══ Invalid parameters for entry #") + f.dialEntry}},
-              R::DirectoryRevise);
-  if (where == L::DialStrip)
-    return go({Beep{}, Cursor{20, 1}, Line{cp("═══ Invalid stripping for entry #") + f.dialEntry}},
-              R::DirectoryRevise);
-  if (code == DeviceTimeout) {
-    if (f.printerOn)
-      return go(std::vector<ErrorEffect>{Highlight{"TIMEOUT"}} + printerOff(), R::Skip);
-    return go({Highlight{"TIMEOUT"}, Highlight{"CHECK MODEM"}}, R::LoopTop);
+  // A listing, a full disk, the dump file, a prompt's file, the drive, a
+  // rename.
+  Decided filesAndDisk() const {
+    using enum ErrorCode;
+    using L = Location;
+    using R = Resume;
+    if (where_ == L::PromptListing)
+      return go({Beep{}, Line{cp("═══ File(s) not found. Try again.")}}, R::ListingEnd);
+    if (code_ == DiskFull && where_ == L::XmodemReceive && f_.xmodemReceive)
+      return go({Beep{}, Line{cp("═══ DISK IS FULL")}}, R::XmodemCancel);
+    if (code_ == DiskFull) {
+      // A full disk within the exchange is the exchange's file: it ends the
+      // exchange, not a capture that happens to be on.
+      Resume r = inWmodem(where_)    ? R::WmodemEscCancel
+                 : f_.captureActive  ? R::StopReceive
+                 : f_.wmodemExchange ? R::WmodemEscCancel
+                                     : R::DumpEnd;
+      return go({Beep{}, Line{""}, Line{cp("═══ DISK IS FULL ═══")}}, r);
+    }
+    if (where_ == L::DumpOpen)
+      return go({Cursor{1, 40}, HighlightedText{cp("═══ CAN'T OPEN ") + f_.dumpPath + cp(" ═══")},
+                 RestoreCursor{}},
+                R::DumpEnd);
+    if (code_ == IllegalFunction) return go({}, R::LoopTop);
+    if (where_ == L::PromptOpen || where_ == L::DriveChange) {
+      std::vector<ErrorEffect> effects;
+      if (where_ == L::PromptOpen && code_ == TooManyFiles)
+        effects.push_back(Line{cp("═══ Either too many files, or")});
+      std::string text = fileErrorText(code_);
+      return go(effects + std::vector<ErrorEffect>{SetStatus{text}, Beep{},
+                                                   Line{cp("═══ ") + text + " Try again."}},
+                where_ == L::PromptOpen ? R::PromptStart : R::DriveChange);
+    }
+    // A new name that the platform refuses (a drive that is not there, a
+    // directory that is not writable included) ends the rename only: the
+    // start-up steps below would reopen the line.
+    if (where_ == L::RenameFile) return go(notChanged(code_, " ... not renamed"), R::Skip);
+    return std::nullopt;
   }
-  // The WMODEM receiver's recovery sends its pause record and drops a block.
-  if (code == CommBufferOverflow && inWmodem(where)) return go({}, R::WmodemOverflow);
-  if (code == CommBufferOverflow) {
-    std::vector<ErrorEffect> effects{SendXoff{}, Highlight{"OVERFLOW"}, Discard{kOverflowDiscard}};
-    return go(f.printerOn ? effects + printerOff() : effects, R::LoopTop);
+
+  // The program's own files at start-up and a file that cannot be deleted.
+  Decided startUpFiles() const {
+    using L = Location;
+    using R = Resume;
+    // The same failure again at the key step: correcting did not help. Files
+    // on a drive of their own go to the start directory for this run; files
+    // already there are done without.
+    if (where_ == L::FunctionKeys && f_.repeated && correctable(code_)) {
+      if (f_.fileDrive.empty()) return go({cannotBeUsed(f_.keyPath, code_, kNoKeys)}, R::Skip);
+      return go({Notice{"\"Default drive\" " + f_.fileDrive +
+                        " cannot be used; the program's files are in the start directory for "
+                        "this run"}},
+                R::StartDirectory);
+    }
+    if (correctable(code_)) {
+      std::vector<ErrorEffect> effects{Beep{},
+                                       Line{cp("═══ Can't read/write file in the default drive.")},
+                                       Line{"Correct and hit any key to resume.."}, WaitKey{}};
+      // A template that cannot be written is still in force for this run.
+      if (where_ == L::SettingsTemplate) return go(effects, R::Skip);
+      if (beforeFunctionKeys(where_)) return go(effects, R::StartupSettings);
+      return go(effects + std::vector<ErrorEffect>{ClearScreen{}}, R::StartupKeys);
+    }
+    if (where_ == L::DeleteFile) return go(notChanged(code_, " ... not deleted"), R::Skip);
+    // A start-up file that cannot be used for another reason is named, and
+    // start-up goes on without it.
+    if (where_ == L::SettingsTemplate)
+      return go({cannotBeUsed(f_.settingsPath, code_, "the defaults are in force for this run")},
+                R::Skip);
+    if (where_ == L::FunctionKeys) return go({cannotBeUsed(f_.keyPath, code_, kNoKeys)}, R::Skip);
+    return std::nullopt;
   }
-  if (where == L::PromptListing)
-    return go({Beep{}, Line{cp("═══ File(s) not found. Try again.")}}, R::ListingEnd);
-  if (code == DiskFull && where == L::XmodemReceive && f.xmodemReceive)
-    return go({Beep{}, Line{cp("═══ DISK IS FULL")}}, R::XmodemCancel);
-  if (code == DiskFull) {
-    // A full disk within the exchange is the exchange's file: it ends the
-    // exchange, not a capture that happens to be on.
-    Resume r = inWmodem(where)    ? R::WmodemEscCancel
-               : f.captureActive  ? R::StopReceive
-               : f.wmodemExchange ? R::WmodemEscCancel
-                                  : R::DumpEnd;
-    return go({Beep{}, Line{""}, Line{cp("═══ DISK IS FULL ═══")}}, r);
+
+  // No serial port, a viewed file's end, the printer echo, and the fallback
+  // report for everything else.
+  ErrorDecision lastCases() const {
+    using enum ErrorCode;
+    using L = Location;
+    if (code_ == DeviceUnavailable)
+      return end(
+          {Beep{}, Line{""}, Line{"*** This program requires that you have a serial port."},
+           Line{""}, Line{""}, Text{"Returning to DOS ..."}, Pause{5}},
+          {1, "ZEPH-LINK could not open its serial port \"" + f_.commPort + "\" (" +
+                  (f_.detail.empty() ? errorCodeMessage(DeviceUnavailable) : f_.detail) + ")."});
+    if (code_ == InputPastEnd && where_ == L::ViewLine) return go({}, Resume::ViewLineCount);
+    if (where_ == L::PrinterEcho)
+      return go(
+          {Beep{}, ShowStatus{"Check printer then press any key ..."}, WaitKey{}, RedrawStatus{}},
+          Resume::Retry);
+    int n = static_cast<int>(code_);
+    return end({Tone{80, 4}, Tone{55, 6},
+                Highlight{std::string(kFallbackLabel) + numberString(n) +
+                          " occured at line number " + numberString(locationNumber(where_))}},
+               {2, std::string(errorCodeMessage(code_)) + " in line" +
+                       numberString(locationNumber(where_))});
   }
-  if (where == L::DumpOpen)
-    return go({Cursor{1, 40}, HighlightedText{cp("═══ CAN'T OPEN ") + f.dumpPath + cp(" ═══")},
-               RestoreCursor{}},
-              R::DumpEnd);
-  std::vector<ErrorEffect> tooMany;
-  if (where == L::PromptOpen && code == TooManyFiles)
-    tooMany.push_back(Line{cp("═══ Either too many files, or")});
-  if (code == IllegalFunction) return go({}, R::LoopTop);
-  if (where == L::PromptOpen || where == L::DriveChange) {
-    std::string text = fileErrorText(code);
-    return go(tooMany + std::vector<ErrorEffect>{SetStatus{text}, Beep{},
-                                                 Line{cp("═══ ") + text + " Try again."}},
-              where == L::PromptOpen ? R::PromptStart : R::DriveChange);
-  }
-  // A new name that the platform refuses (a drive that is not there, a
-  // directory that is not writable included) ends the rename only: the
-  // start-up steps below would reopen the line.
-  if (where == L::RenameFile) return go(notChanged(code, " ... not renamed"), R::Skip);
-  // The same failure again at the key step: correcting did not help. Files
-  // on a drive of their own go to the start directory for this run; files
-  // already there are done without.
-  if (where == L::FunctionKeys && f.repeated && correctable(code)) {
-    if (f.fileDrive.empty()) return go({cannotBeUsed(f.keyPath, code, kNoKeys)}, R::Skip);
-    return go({Notice{"\"Default drive\" " + f.fileDrive +
-                      " cannot be used; the program's files are in the start directory for this "
-                      "run"}},
-              R::StartDirectory);
-  }
-  if (correctable(code)) {
-    std::vector<ErrorEffect> effects{Beep{},
-                                     Line{cp("═══ Can't read/write file in the default drive.")},
-                                     Line{"Correct and hit any key to resume.."}, WaitKey{}};
-    // A template that cannot be written is still in force for this run.
-    if (where == L::SettingsTemplate) return go(effects, R::Skip);
-    if (beforeFunctionKeys(where)) return go(effects, R::StartupSettings);
-    return go(effects + std::vector<ErrorEffect>{ClearScreen{}}, R::StartupKeys);
-  }
-  if (where == L::DeleteFile) return go(notChanged(code, " ... not deleted"), R::Skip);
-  // A start-up file that cannot be used for another reason is named, and
-  // start-up goes on without it.
-  if (where == L::SettingsTemplate)
-    return go({cannotBeUsed(f.settingsPath, code, "the defaults are in force for this run")},
-              R::Skip);
-  if (where == L::FunctionKeys) return go({cannotBeUsed(f.keyPath, code, kNoKeys)}, R::Skip);
-  if (code == DeviceUnavailable)
-    return end({Beep{}, Line{""}, Line{"*** This program requires that you have a serial port."},
-                Line{""}, Line{""}, Text{"Returning to DOS ..."}, Pause{5}},
-               {1, "ZEPH-LINK could not open its serial port \"" + f.commPort + "\" (" +
-                       (f.detail.empty() ? errorCodeMessage(DeviceUnavailable) : f.detail) + ")."});
-  if (code == InputPastEnd && where == L::ViewLine) return go({}, R::ViewLineCount);
-  if (where == L::PrinterEcho)
-    return go(
-        {Beep{}, ShowStatus{"Check printer then press any key ..."}, WaitKey{}, RedrawStatus{}},
-        R::Retry);
-  int n = static_cast<int>(code);
-  return end(
-      {Tone{80, 4}, Tone{55, 6},
-       Highlight{std::string(kFallbackLabel) + numberString(n) + " occured at line number " +
-                 numberString(locationNumber(where))}},
-      {2, std::string(errorCodeMessage(code)) + " in line" + numberString(locationNumber(where))});
+
+  ErrorCode code_;
+  const Location where_;
+  const ErrorFacts& f_;
+  bool log_ = false;
+};
+
+}  // namespace
+
+ErrorDecision decideError(ErrorCode code, Location where, const ErrorFacts& f) {
+  return Decider(code, where, f).decide();
 }
 
 }  // namespace zl
