@@ -43,24 +43,30 @@ void showWaiting(Session& s) {
 bool waitForCall(Session& s) {
   s.con.writeLine("Waiting for a call ... use Esc to abort");
   showStatus(s, "  " + timeOfDayText(s) + "        WMODEM host waiting for a call.");
-  std::optional<Duration> quietUntil;  // once the carrier is there
+  // Once the carrier is there, the line must be quiet until quietUntil.
+  bool settling = false;
+  Duration quietUntil{};
   for (;;) {
     try {
       if (escPressed(s)) return false;
       const Duration now = s.io.clock.monotonic();
       if (s.serial.bytesWaiting() > 0) {
         showWaiting(s);
-        if (s.serial.carrierPresent()) quietUntil = now + kCallSettle;
+        settling = s.serial.carrierPresent();
+        quietUntil = now + kCallSettle;
         continue;
       }
       if (!s.serial.carrierPresent()) {
-        quietUntil.reset();
+        settling = false;
         s.io.waiter.waitInput(kCallSettle, kAnyInput);
         continue;
       }
-      if (!quietUntil) quietUntil = now + kCallSettle;
-      if (now >= *quietUntil) return true;
-      s.io.waiter.waitInput(*quietUntil - now, kAnyInput);
+      if (!settling) {
+        settling = true;
+        quietUntil = now + kCallSettle;
+      }
+      if (now >= quietUntil) return true;
+      s.io.waiter.waitInput(quietUntil - now, kAnyInput);
     } catch (const PlatformError& e) {
       if (failureEnds(s, e)) return false;
     }

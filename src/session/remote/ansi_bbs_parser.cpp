@@ -104,7 +104,7 @@ void AnsiBbsParser::controlSequence(const ControlSequence& seq) {
         // ANSI music: after ESC [M the string's own M commands (MF, MB,
         // ...) begin with this M; ESC [N only starts the string.
         inMusic_ = true;
-        musicText_ = seq.final == 'M' ? "M" : "";
+        musicText_.assign(seq.final == 'M' ? 1 : 0, 'M');
         musicStart_ = musicText_.size();
         return;
       }
