@@ -87,7 +87,11 @@ void showClock(Session& s) {
 }  // namespace
 
 bool signalRemote(Session& s) {
-  if (!s.serial.carrierPresent() && !waitForCall(s)) return false;
+  if (!s.serial.carrierPresent()) {
+    if (!waitForCall(s)) return false;
+    // The call has come: the waiting line no longer holds.
+    showStatus(s, "  " + timeOfDayText(s) + "        WMODEM host signaling the caller.");
+  }
   s.con.writeLine("Now signaling remote to begin ... use Esc to abort");
   s.con.writeLine();
   for (;;) {

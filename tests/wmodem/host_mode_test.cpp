@@ -92,6 +92,7 @@ TEST_F(Host, WaitsForTheCallAndEndsWithIt) {
   rig.startClean();
   enterHostMode();
   EXPECT_TRUE(shows("Waiting for a call ... use Esc to abort")) << rig.screenText();
+  EXPECT_NE(rig.rowRaw(25).find("WMODEM host waiting for a call."), std::string::npos);
   rig.receive("\r\nRING\r\n");
   rig.runFor(10);
   EXPECT_TRUE(shows("RING"));
@@ -104,6 +105,8 @@ TEST_F(Host, WaitsForTheCallAndEndsWithIt) {
   EXPECT_EQ(rig.wire.takeSent(), "");
   rig.runFor(1);
   EXPECT_TRUE(shows("Now signaling remote to begin ... use Esc to abort")) << rig.screenText();
+  EXPECT_NE(rig.rowRaw(25).find("WMODEM host signaling the caller."), std::string::npos)
+      << rig.rowRaw(25);
   EXPECT_EQ(rig.wire.takeSent(), "~\r");
 
   caller.expect(ask('R', "OK.TXT"));
