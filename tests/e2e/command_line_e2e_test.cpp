@@ -51,11 +51,11 @@ TEST(CommandLine, AnswersHelpAndVersionAndRefusesEverythingElse) {
   } cases[] = {
       {{"--help"},
        0,
-       {"Usage: zephlink", "current directory", "ra-comm.def", "\"Comm. port\"", "/dev/ttyUSB0",
-        "ATDT", "man zephlink"},
+       {"Usage: zephlink", "current directory", "ra-comm.def", "\"Comm. port\"",
+        "a device path such as", "ATDT", "man zephlink"},
        {}},
       {{"--version"}, 0, {"zephlink (ZEPH-LINK) 4.1\n"}, {}},
-      {{"/dev/ttyUSB0"}, 2, {}, {"no arguments", "\"Comm. port\"", "ra-comm.def"}},
+      {{"/dev/pts/77"}, 2, {}, {"no arguments", "\"Comm. port\"", "ra-comm.def"}},
       {{"-h"}, 2, {}, {"no arguments"}},
       {{"--help", "--version"}, 2, {}, {"no arguments"}},
   };

@@ -63,7 +63,7 @@ TEST(UucpLockName, IsTheNameBelowDevOrTheLastPart) {
     const char* path;
     const char* file;
   } cases[] = {
-      {"/dev/ttyUSB0", "LCK..ttyUSB0"},
+      {"/dev/ttyFAKE0", "LCK..ttyFAKE0"},
       {"/dev/pts/3", "LCK..pts_3"},
       {"/dev/serial/by-id/usb-FTDI_A-if00-port0", "LCK..serial_by-id_usb-FTDI_A-if00-port0"},
       {"/home/ann/modem", "LCK..modem"},

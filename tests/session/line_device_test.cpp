@@ -26,14 +26,14 @@ TEST(LineRefused, TheRefusalIsToldAtTheEnd) {
 
 // Gone and back: reported once, the program goes on, and the device is
 // opened again when it is there.
-constexpr const char* kGone = "═══ The serial device /dev/ttyUSB0 is gone; waiting for it ...";
-constexpr const char* kBack = "═══ The serial device /dev/ttyUSB0 is back";
+constexpr const char* kGone = "═══ The serial device /dev/pts/77 is gone; waiting for it ...";
+constexpr const char* kBack = "═══ The serial device /dev/pts/77 is back";
 
 class LineGone : public ::testing::Test {
  protected:
   void SetUp() override {
     SessionSettings settings;
-    settings.value(kCommPort) = "/dev/ttyUSB0";
+    settings.value(kCommPort) = "/dev/pts/77";
     rig.writeFile("ra-comm.def", formatSettingsFile(settings));
     rig.startClean();
   }
