@@ -6,9 +6,8 @@ namespace zl {
 
 void Scrollback::push(const Cell* cells) {
   Line* line;
-  if (count_ < static_cast<std::size_t>(kCapacity)) {
+  if (lines_.size() < static_cast<std::size_t>(kCapacity)) {
     line = &lines_.emplace_back();
-    ++count_;
   } else {
     line = &lines_[first_];
     first_ = (first_ + 1) % kCapacity;

@@ -19,14 +19,13 @@ class Scrollback {
 
   // Keeps a copy of `kColumns` cells; the oldest line goes when full.
   void push(const Cell* cells);
-  int size() const { return static_cast<int>(count_); }
+  int size() const { return static_cast<int>(lines_.size()); }
   // From 0, the oldest line kept.
   const Line& line(int index) const { return lines_[(first_ + index) % kCapacity]; }
 
  private:
   std::vector<Line> lines_;  // a ring of kCapacity once full
   std::size_t first_ = 0;
-  std::size_t count_ = 0;
 };
 
 }  // namespace zl
