@@ -15,7 +15,6 @@ class ToneQueue {
  public:
   explicit ToneQueue(unsigned rate) : rate_(rate) {}
 
-  unsigned rate() const { return rate_; }
   // Queues `hz` for `length` behind what is there; hz 0, or one the rate
   // cannot carry (half the rate or more), is silence.
   void push(double hz, Duration length);
