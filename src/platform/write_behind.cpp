@@ -54,19 +54,7 @@ int WriteBehind::writeAround(std::string_view bytes) {
 }
 
 int WriteBehind::flush() {
-  std::size_t start = start_.load(std::memory_order_relaxed);
-  const std::size_t end = end_.load(std::memory_order_relaxed);
-  int err = 0;
-  while (start < end) {
-    ssize_t put = ::write(fd_, data_.get() + start, end - start);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) {
-      err = put < 0 ? errno : ENOSPC;
-      break;
-    }
-    start += static_cast<std::size_t>(put);
-    start_.store(start, std::memory_order_release);
-  }
+  const int err = writeHeld();
   // Emptied end first: in between, a handler finds start past end and
   // writes nothing.
   end_.store(0, std::memory_order_release);
@@ -84,22 +72,23 @@ int WriteBehind::writeOut(std::string_view bytes) {
   return 0;
 }
 
-void WriteBehind::writeHeldNow() {
+int WriteBehind::writeHeld() {
   std::size_t start = start_.load(std::memory_order_acquire);
   const std::size_t end = end_.load(std::memory_order_acquire);
   while (start < end) {
     ssize_t put = ::write(fd_, data_.get() + start, end - start);
     if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return;
+    if (put <= 0) return put < 0 ? errno : ENOSPC;
     start += static_cast<std::size_t>(put);
     start_.store(start, std::memory_order_release);
   }
+  return 0;
 }
 
 void WriteBehind::writeHeldBytes() {
   const int saved = errno;
   for (std::atomic<WriteBehind*>& slot : live)
-    if (WriteBehind* buffer = slot.load(std::memory_order_acquire)) buffer->writeHeldNow();
+    if (WriteBehind* buffer = slot.load(std::memory_order_acquire)) buffer->writeHeld();
   errno = saved;
 }
 

@@ -55,7 +55,9 @@ class WriteBehind {
   // write() for bytes that do not fit, or with no buffer.
   int writeAround(std::string_view bytes);
   int writeOut(std::string_view bytes);
-  void writeHeldNow();
+  // Writes out [start_, end_), moving start_ on as each write(2) succeeds;
+  // 0, or the errno of a failed write. Async-signal-safe.
+  int writeHeld();
 
   int fd_;
   std::unique_ptr<char[]> data_;
