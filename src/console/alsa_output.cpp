@@ -71,7 +71,6 @@ void AlsaOutput::preparePoll(PollSet& set) {
 }
 
 void AlsaOutput::afterPoll(const PollSet& set) {
-  Duration now = clock_.monotonic();
   switch (phase_) {
     case Phase::Writing: {
       if (fds_.empty()) return;
@@ -84,10 +83,10 @@ void AlsaOutput::afterPoll(const PollSet& set) {
       return;
     }
     case Phase::Draining:
-      if (now >= *timer_) checkDrained();
+      if (clock_.monotonic() >= *timer_) checkDrained();
       return;
     case Phase::Stopped:
-      if (now >= *timer_) close();
+      if (clock_.monotonic() >= *timer_) close();
       return;
     case Phase::Closed:
       return;
