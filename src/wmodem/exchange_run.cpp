@@ -22,8 +22,7 @@ Next runExchange(Session& s, const ExchangePlan& plan) {
   WmodemExchange exchange(s);
   exchange.values.hostMode = plan.hostMode;
   exchange.values.fromPrompt = plan.fromPrompt;
-  // The rows still to run, and the one running (0 before the first).
-  std::size_t entryCount = plan.rows.size() + 1;
+  // The next row to run.
   std::size_t entryIndex = 0;
 
   if (plan.hostMode ? !signalRemote(s) : !waitForHost(s)) {
@@ -34,19 +33,19 @@ Next runExchange(Session& s, const ExchangePlan& plan) {
     return Next::top();
   }
   for (;;) {
-    entryCount = entryCount > 0 ? entryCount - 1 : 0;
     if (!s.serial.carrierPresent()) {
       exchange.carrierLost();
       return Next::top();
     }
     exchange.transferStatistics();
+    const bool rowsDone = entryIndex == plan.rows.size();
     // After the last row: "ESC" tells the host to leave too.
-    if (entryIndex > 0 && entryCount == 0) {
+    if (rowsDone && entryIndex > 0) {
       exchange.escCancel();
       return Next::top();
     }
     FileOutcome end;
-    if (entryCount == 0) {
+    if (rowsDone) {
       showStatus(
           s, "  " + timeOfDayText(s) + "        WMODEM waiting to receive commands from remote.");
       end = exchange.serve();
