@@ -7,16 +7,9 @@
 #include "wmodem/exchange.h"
 #include "wmodem/handshake.h"
 #include "wmodem/records.h"
+#include "wmodem/transfer.h"
 
 namespace zl {
-
-namespace {
-
-std::string actionText(char direction) {
-  return direction == 'S' ? "Send" : "Receive";
-}
-
-}  // namespace
 
 Next runExchange(Session& s, const ExchangePlan& plan) {
   WmodemExchange exchange(s);
@@ -54,7 +47,7 @@ Next runExchange(Session& s, const ExchangePlan& plan) {
       // Every row describes its file, also when the one before had the same.
       if (!plan.fromPrompt) exchange.values.lastFileName.clear();
       showStatus(s, "  " + timeOfDayText(s) +
-                        "           Wmodem Action = " + actionText(row.direction) + " " +
+                        "           Wmodem Action = " + actionFor(row.direction) + " " +
                         std::string(withoutTrailingBlanks(row.fileName)));
       end = exchange.runTransfer(row);
     }

@@ -16,10 +16,6 @@ namespace zl {
 
 namespace {
 
-std::string actionFor(char direction) {
-  return direction == 'S' ? "Send" : "Receive";
-}
-
 void setNumbers(Transfer& t, std::string blockSize, std::string firstBlock,
                 std::string_view blockCount) {
   t.blockSize = fieldNumber(blockSize);
@@ -76,6 +72,10 @@ std::optional<std::string> refuse(Session& s, WmodemLink& link, Transfer& t, Exc
 }
 
 }  // namespace
+
+std::string actionFor(char direction) {
+  return direction == 'S' ? "Send" : "Receive";
+}
 
 void takeRequest(Transfer& t, const TransferRequest& request) {
   t.direction = request.direction;

@@ -51,6 +51,8 @@ struct Transfer {
   void closeFile() { file.reset(); }
 };
 
+// The action of a transfer in `direction`: "Send" for 'S', else "Receive".
+std::string actionFor(char direction);
 // A transfer this side asks for.
 void takeRequest(Transfer& t, const TransferRequest& request);
 // A transfer the other side asks for: this side goes the other way.
