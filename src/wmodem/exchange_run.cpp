@@ -14,7 +14,6 @@ namespace zl {
 Next runExchange(Session& s, const ExchangePlan& plan) {
   WmodemExchange exchange(s);
   exchange.values.hostMode = plan.hostMode;
-  exchange.values.fromPrompt = plan.fromPrompt;
   // The next row to run.
   std::size_t entryIndex = 0;
 

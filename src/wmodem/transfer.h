@@ -18,8 +18,7 @@ class WmodemLink;
 
 // Values that live for one exchange.
 struct ExchangeValues {
-  bool hostMode = false;    // this side does what the other side's records ask
-  bool fromPrompt = false;  // one transfer given at the transfer prompt
+  bool hostMode = false;  // this side does what the other side's records ask
   // The file of the previous transfer of this exchange: its descriptions
   // are not sent again. A table row clears it.
   std::string lastFileName{};
