@@ -33,8 +33,8 @@ BlockLedger::Arrival BlockLedger::arrive(int number, bool checksumOk) {
   return arrival;
 }
 
-void BlockLedger::setDescribedLast(int block) {
-  describedLast_ = std::min(block, kLargestBlockNumber);
+void BlockLedger::setDescribedLast(std::int64_t block) {
+  describedLast_ = static_cast<int>(std::min<std::int64_t>(block, kLargestBlockNumber));
 }
 
 std::vector<int> BlockLedger::lostAtTheEnd() {

@@ -4,6 +4,7 @@
 // ends. Pure: the receiver writes the blocks and shows the lines.
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -28,8 +29,9 @@ class BlockLedger {
   // the one due and it are noted.
   Arrival arrive(int number, bool checksumOk);
 
-  // The sender's descriptions name the last block it sends.
-  void setDescribedLast(int block);
+  // The sender's descriptions name the last block it sends (a number above
+  // the largest block number counts as that number).
+  void setDescribedLast(std::int64_t block);
   // At "DON": the blocks after the last that came, up to the described end,
   // never came either; they are noted and returned.
   std::vector<int> lostAtTheEnd();

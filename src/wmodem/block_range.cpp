@@ -14,8 +14,8 @@ BlockRange planBlocks(std::int64_t fileLength, int blockSize, int firstBlock, in
   return range;
 }
 
-std::int64_t highestBlockSent(const BlockRange& range, int firstBlock) {
-  return std::max<std::int64_t>(firstBlock, std::min(range.lastBlock, range.totalBlocks));
+std::int64_t highestBlockSent(const BlockRange& range, std::int64_t firstBlock) {
+  return std::max(firstBlock, std::min(range.lastBlock, range.totalBlocks));
 }
 
 std::int64_t largestFile(int blockSize) {

@@ -30,7 +30,7 @@ BlockRange planBlocks(std::int64_t fileLength, int blockSize, int firstBlock, in
 
 // The highest block number the sending side puts on the line: it stops at
 // the last block or at the end of the file, and always sends the first.
-std::int64_t highestBlockSent(const BlockRange& range, int firstBlock);
+std::int64_t highestBlockSent(const BlockRange& range, std::int64_t firstBlock);
 
 // The largest file whose blocks of `blockSize` bytes all get a number.
 std::int64_t largestFile(int blockSize);

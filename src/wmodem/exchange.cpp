@@ -146,8 +146,7 @@ std::optional<FileOutcome> WmodemExchange::start() {
 }
 
 std::optional<FileOutcome> WmodemExchange::keyStep() {
-  lastKey_ = link_.pollKey();
-  switch (stepForKey(lastKey_)) {
+  switch (stepForKey(link_.pollKey())) {
     case WmodemStep::kEscCancel:
       return escCancel();
     case WmodemStep::kEndCancel:
@@ -213,8 +212,6 @@ FileOutcome WmodemExchange::cancelSession() {
   redrawStatusLine(s_);
   transfer_.action.clear();
   values.hostMode = false;
-  values.fromPrompt = false;
-  lastKey_ = Key{};
   st.scanCode = 0;
   // The prompt's kinds, unless a capture or an upload that began before
   // the exchange still runs on them.

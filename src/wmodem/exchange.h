@@ -15,7 +15,6 @@
 
 #include <optional>
 
-#include "console/keys.h"
 #include "platform/platform_error.h"
 #include "wmodem/leave.h"
 #include "wmodem/link.h"
@@ -62,11 +61,6 @@ class WmodemExchange {
   // "Carrier Lost", then cancelSession(): the call ended between files.
   FileOutcome carrierLost();
 
-  bool left() const { return left_; }
-  const Transfer& transfer() const { return transfer_; }
-  const Receiver& receiver() const { return receiver_; }
-  WmodemLink& link() { return link_; }
-
  private:
   std::optional<FileOutcome> pass();
   FileOutcome ended(FileOutcome outcome);
@@ -84,7 +78,6 @@ class WmodemExchange {
   WmodemLink link_;
   Transfer transfer_;
   Receiver receiver_{s_, link_, transfer_};
-  Key lastKey_;
   bool overflowPending_ = false;
   bool left_ = false;
   bool betweenFiles_ = true;  // no transfer has started since the last file ended

@@ -7,23 +7,14 @@
 #include "wmodem/exchange.h"
 #include "wmodem/handshake.h"
 #include "wmodem/records.h"
+#include "wmodem/transfer.h"
 
 namespace zl {
-
-namespace {
-
-std::string actionText(char direction) {
-  return direction == 'S' ? "Send" : "Receive";
-}
-
-}  // namespace
 
 Next runExchange(Session& s, const ExchangePlan& plan) {
   WmodemExchange exchange(s);
   exchange.values.hostMode = plan.hostMode;
-  exchange.values.fromPrompt = plan.fromPrompt;
-  // The rows still to run, and the one running (0 before the first).
-  std::size_t entryCount = plan.rows.size() + 1;
+  // The next row to run.
   std::size_t entryIndex = 0;
 
   if (plan.hostMode ? !signalRemote(s) : !waitForHost(s)) {
@@ -34,19 +25,19 @@ Next runExchange(Session& s, const ExchangePlan& plan) {
     return Next::top();
   }
   for (;;) {
-    entryCount = entryCount > 0 ? entryCount - 1 : 0;
     if (!s.serial.carrierPresent()) {
       exchange.carrierLost();
       return Next::top();
     }
     exchange.transferStatistics();
+    const bool rowsDone = entryIndex == plan.rows.size();
     // After the last row: "ESC" tells the host to leave too.
-    if (entryIndex > 0 && entryCount == 0) {
+    if (rowsDone && entryIndex > 0) {
       exchange.escCancel();
       return Next::top();
     }
     FileOutcome end;
-    if (entryCount == 0) {
+    if (rowsDone) {
       showStatus(
           s, "  " + timeOfDayText(s) + "        WMODEM waiting to receive commands from remote.");
       end = exchange.serve();
@@ -55,7 +46,7 @@ Next runExchange(Session& s, const ExchangePlan& plan) {
       // Every row describes its file, also when the one before had the same.
       if (!plan.fromPrompt) exchange.values.lastFileName.clear();
       showStatus(s, "  " + timeOfDayText(s) +
-                        "           Wmodem Action = " + actionText(row.direction) + " " +
+                        "           Wmodem Action = " + actionFor(row.direction) + " " +
                         std::string(withoutTrailingBlanks(row.fileName)));
       end = exchange.runTransfer(row);
     }

@@ -9,6 +9,7 @@
 #include "session/core/error_handler.h"
 #include "session/core/seconds_clock.h"
 #include "session/core/session.h"
+#include "wmodem/link.h"
 #include "wmodem/record_dispatch.h"
 
 namespace zl {
@@ -73,17 +74,6 @@ bool waitForCall(Session& s) {
   }
 }
 
-// The time of day at row 25, column 5, in the reversed colours.
-void showClock(Session& s) {
-  const int row = s.con.cursorRow(), col = s.con.cursorColumn();
-  const bool visible = s.con.cursorVisible();
-  s.con.setCursor(kStatusRow, 5);
-  reversedColours(s);
-  s.con.writeText(timeOfDayText(s));
-  normalColours(s);
-  s.con.setCursor(row, col, visible);
-}
-
 }  // namespace
 
 bool signalRemote(Session& s) {
@@ -115,7 +105,7 @@ bool waitForHost(Session& s) {
   for (;;) {
     try {
       if (stepForKey(s.con.readKey()) != WmodemStep::kGoOn) return false;
-      showClock(s);
+      showOnStatusRow(s, 5, timeOfDayText(s));
       const bool waiting = s.serial.bytesWaiting() > 0;
       if (waiting) {
         const char c = s.serial.read(1)[0];

@@ -6,6 +6,7 @@
 
 #include "platform/platform_error.h"
 #include "session/core/session.h"
+#include "session/core/settings.h"
 
 namespace zl {
 
@@ -14,13 +15,8 @@ namespace {
 // DOS device names, which stand for a device whatever extension follows.
 constexpr std::array<std::string_view, 5> kDevices = {"CON", "PRN", "AUX", "NUL", "CLOCK$"};
 
-char upper(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 bool isDevice(std::string_view name) {
-  std::string base;
-  for (char c : name.substr(0, name.find('.'))) base += upper(c);
+  const std::string base = toUpper(name.substr(0, name.find('.')));
   for (std::string_view device : kDevices)
     if (base == device) return true;
   // COM1-COM9 and LPT1-LPT9.

@@ -41,13 +41,7 @@ void WmodemLink::sendStatusRecord(ControlWord word, std::string_view text) {
 }
 
 void WmodemLink::sendDataRecord(int blockNumber, std::string_view data, char errorDetection) {
-  const int row = s_.con.cursorRow(), col = s_.con.cursorColumn();
-  const bool visible = s_.con.cursorVisible();
-  s_.con.setCursor(25, 4);
-  reversedColours(s_);
-  s_.con.writeText(elapsedText(s_));
-  normalColours(s_);
-  s_.con.setCursor(row, col, visible);
+  showOnStatusRow(s_, 4, elapsedText(s_));
   const std::string_view record = buffer_.putDataRecord(blockNumber, data, errorDetection);
   s_.serial.write(record);
   byteCounter_ += static_cast<double>(record.size());
@@ -55,6 +49,16 @@ void WmodemLink::sendDataRecord(int blockNumber, std::string_view data, char err
 
 Key WmodemLink::pollKey() {
   return s_.con.readKey();
+}
+
+void showOnStatusRow(Session& s, int column, std::string_view text) {
+  const int row = s.con.cursorRow(), col = s.con.cursorColumn();
+  const bool visible = s.con.cursorVisible();
+  s.con.setCursor(kStatusRow, column);
+  reversedColours(s);
+  s.con.writeText(text);
+  normalColours(s);
+  s.con.setCursor(row, col, visible);
 }
 
 void showStatusMessage(Session& s, std::string_view messageText, bool received) {

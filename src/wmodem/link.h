@@ -56,6 +56,10 @@ class WmodemLink {
   double byteCounter_ = 0;
 };
 
+// `text` at `column` of row 25 in the reversed colours; the cursor stays
+// where it was.
+void showOnStatusRow(Session& s, int column, std::string_view text);
+
 // Shows the text of a StatusRecord just sent (normal colours) or just
 // received (highlight colour), from row 24, without trailing blanks.
 void showStatusMessage(Session& s, std::string_view messageText, bool received);

@@ -6,7 +6,6 @@
 #include "console/number_text.h"
 #include "session/core/seconds_clock.h"
 #include "session/core/session.h"
-#include "wmodem/block_range.h"
 #include "wmodem/flow_control.h"
 #include "wmodem/link.h"
 #include "wmodem/transfer.h"
@@ -25,7 +24,7 @@ void Receiver::takeMessage(std::string_view text) {
     return;
   }
   if (const auto last = describedLastBlock(transferText_, text, t_.blockSize))
-    ledger_.setDescribedLast(static_cast<int>(std::min<std::int64_t>(*last, kLargestBlockNumber)));
+    ledger_.setDescribedLast(*last);
 }
 
 void Receiver::showMissed(int block) {

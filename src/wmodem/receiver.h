@@ -39,8 +39,6 @@ class Receiver {
   // pause never arrived intact.
   void idle();
 
-  const BlockLedger& ledger() const { return ledger_; }
-
  private:
   void updateFill();
   void flowControl();

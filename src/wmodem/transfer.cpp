@@ -16,10 +16,6 @@ namespace zl {
 
 namespace {
 
-std::string actionFor(char direction) {
-  return direction == 'S' ? "Send" : "Receive";
-}
-
 void setNumbers(Transfer& t, std::string blockSize, std::string firstBlock,
                 std::string_view blockCount) {
   t.blockSize = fieldNumber(blockSize);
@@ -46,14 +42,13 @@ std::optional<std::string> openFile(Session& s, Transfer& t) {
 // The two descriptions for the other user, unless this file was described
 // by the transfer before.
 void describeTransfer(Session& s, WmodemLink& link, const Transfer& t, ExchangeValues& values) {
-  const bool described = t.fileName == values.lastFileName;
-  if (!described)
+  if (t.fileName != values.lastFileName) {
     link.sendStatusRecord(ControlWord::kMes,
                           transferDescription(t.action, t.fileName, t.firstBlock, t.lastBlock,
                                               t.blockCount, t.blockSize, t.errorDetection));
-  if (!described)
     link.sendStatusRecord(ControlWord::kMes, fileDescription(todayText(s), timeOfDayText(s),
                                                              t.file->length(), t.file->stamp()));
+  }
   values.lastFileName = t.fileName;
 }
 
@@ -76,6 +71,10 @@ std::optional<std::string> refuse(Session& s, WmodemLink& link, Transfer& t, Exc
 }
 
 }  // namespace
+
+std::string actionFor(char direction) {
+  return direction == 'S' ? "Send" : "Receive";
+}
 
 void takeRequest(Transfer& t, const TransferRequest& request) {
   t.direction = request.direction;

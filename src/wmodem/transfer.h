@@ -18,8 +18,7 @@ class WmodemLink;
 
 // Values that live for one exchange.
 struct ExchangeValues {
-  bool hostMode = false;    // this side does what the other side's records ask
-  bool fromPrompt = false;  // one transfer given at the transfer prompt
+  bool hostMode = false;  // this side does what the other side's records ask
   // The file of the previous transfer of this exchange: its descriptions
   // are not sent again. A table row clears it.
   std::string lastFileName{};
@@ -51,6 +50,8 @@ struct Transfer {
   void closeFile() { file.reset(); }
 };
 
+// The action of a transfer in `direction`: "Send" for 'S', else "Receive".
+std::string actionFor(char direction);
 // A transfer this side asks for.
 void takeRequest(Transfer& t, const TransferRequest& request);
 // A transfer the other side asks for: this side goes the other way.

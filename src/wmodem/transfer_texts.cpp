@@ -6,6 +6,7 @@
 
 #include "console/cp437.h"
 #include "console/number_text.h"
+#include "wmodem/block_range.h"
 #include "wmodem/records.h"
 
 namespace zl {
@@ -51,7 +52,7 @@ std::optional<std::int64_t> describedLastBlock(std::string_view transferText,
   const std::int64_t first = std::stoll(r[1].str());
   const std::int64_t last = std::stoll(r[2].str());
   const std::int64_t total = (std::stoll(f[1].str()) + blockSize - 1) / blockSize;
-  return std::max(first, std::min(last, total));
+  return highestBlockSent({.totalBlocks = total, .lastBlock = last}, first);
 }
 
 std::string receivedBlockText(int received, int wanted, std::size_t missing, int bufferPercent) {
