@@ -37,10 +37,6 @@ Next afterKey(Session& s) {
   return Next::top();
 }
 
-bool interpreting(Session& s) {
-  return !s.state.graphicsOff && s.serial.carrierDuringBurst();
-}
-
 void writeCapture(Session& s, char c) {
   try {
     if (s.capture) s.capture->write(std::string_view(&c, 1));
@@ -62,9 +58,11 @@ enum class AfterChar {
 AfterChar receiveOne(Session& s, Emulations& emulations, double now) {
   SessionState& st = s.state;
   char c = s.serial.read(1)[0];
-  emulations.prepare(s, s.serial.carrierDuringBurst());
+  // The carrier this byte came with: nothing below reads the line again.
+  const bool carrier = s.serial.carrierDuringBurst();
+  emulations.prepare(s, carrier);
   RemoteParser& remote = emulations.pc();
-  if (remote.wantsRaw() && remote.takeRaw(c, now, s.serial.carrierDuringBurst())) {
+  if (remote.wantsRaw() && remote.takeRaw(c, now, carrier)) {
     carryOut(s, remote.actions());
     return AfterChar::KeyCheck;
   }
@@ -81,7 +79,7 @@ AfterChar receiveOne(Session& s, Emulations& emulations, double now) {
     s.con.writeText(kEraseLeft);
     return AfterChar::NextChar;
   }
-  if (interpreting(s) && remote.take(c, now)) {
+  if (!st.graphicsOff && carrier && remote.take(c, now)) {
     carryOut(s, remote.actions());
     return AfterChar::KeyCheck;
   }
