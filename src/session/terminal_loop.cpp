@@ -37,14 +37,6 @@ Next afterKey(Session& s) {
   return Next::top();
 }
 
-void writeCapture(Session& s, char c) {
-  try {
-    if (s.capture) s.capture->write(std::string_view(&c, 1));
-  } catch (const PlatformError& e) {
-    resumeInLoop(s, e, Location::Capture);
-  }
-}
-
 // What follows a received character.
 enum class AfterChar {
   KeyCheck,  // a key is looked at before the next character
@@ -69,7 +61,7 @@ AfterChar receiveOne(Session& s, Emulations& emulations, double now) {
   for (int k = 0; k < st.stripCount; ++k)
     if (st.stripChars[k].size() == 1 && st.stripChars[k][0] == c) return AfterChar::KeyCheck;
   if (c == kNul) return AfterChar::KeyCheck;
-  if (st.captureActive) writeCapture(s, c);
+  if (st.captureActive) writeCapture(s, std::string_view(&c, 1));
   if (emulations.readsBytes(s)) {
     emulations.take(s, c);
     return AfterChar::KeyCheck;

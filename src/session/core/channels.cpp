@@ -28,6 +28,15 @@ void restoreChannel3(Session& s) {
   }
 }
 
+void writeCapture(Session& s, std::string_view text) {
+  if (!s.state.captureActive || !s.capture) return;
+  try {
+    s.capture->write(text);
+  } catch (const PlatformError& e) {
+    resumeInLoop(s, e, Location::Capture);
+  }
+}
+
 void flushCapture(Session& s) {
   if (!s.capture) return;
   try {

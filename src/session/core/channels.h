@@ -4,6 +4,8 @@
 // numbers (closed for a command's own use, then opened again as the transfer
 // in progress needs them).
 
+#include <string_view>
+
 namespace zl {
 
 class Session;
@@ -17,6 +19,10 @@ void openTransmitChannel(Session& s);
 // Closes channel 3 and, while a transmit is active, opens its file there
 // again (printer copy keeps its own channel).
 void restoreChannel3(Session& s);
+// Writes `text` to channel 4 while a capture runs. A failure (a full disk)
+// goes to the error handler at the capture's location, and its resume to the
+// loop driver.
+void writeCapture(Session& s, std::string_view text);
 // Writes out what channel 4 holds in its write buffer (a capture gathers the
 // characters of a burst there). A failure (a full disk) goes to the error
 // handler at the capture's location, and its resume to the loop driver.

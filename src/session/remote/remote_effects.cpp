@@ -3,10 +3,8 @@
 #include <algorithm>
 
 #include "console/control_codes.h"
-#include "platform/platform_error.h"
 #include "session/core/channels.h"
 #include "session/core/command_services.h"
-#include "session/core/error_handler.h"
 #include "session/core/session.h"
 #include "session/remote/remote_command.h"
 #include "session/remote/remote_sound.h"
@@ -74,14 +72,7 @@ struct Effects {
   }
   void operator()(const ShowText& a) { s.con.writeText(a.text); }
   void operator()(const Reply& a) { s.serial.write(a.bytes); }
-  void operator()(const CaptureText& a) {
-    if (!s.state.captureActive || !s.capture) return;
-    try {
-      s.capture->write(a.text);
-    } catch (const PlatformError& e) {
-      resumeInLoop(s, e, Location::Capture);
-    }
-  }
+  void operator()(const CaptureText& a) { writeCapture(s, a.text); }
   void operator()(const PlayMusic& a) {
     if (!s.state.soundOff) holdForRemoteSound(s, s.con.startMusic(a.text));
   }
