@@ -73,9 +73,7 @@ struct Effects {
   void operator()(const ShowText& a) { s.con.writeText(a.text); }
   void operator()(const Reply& a) { s.serial.write(a.bytes); }
   void operator()(const CaptureText& a) { writeCapture(s, a.text); }
-  void operator()(const PlayMusic& a) {
-    if (!s.state.soundOff) holdForRemoteSound(s, s.con.startMusic(a.text));
-  }
+  void operator()(const PlayMusic& a) { playRemoteMusic(s, a.text); }
   // The remote asks for a line of the user's typing. Like a prompt of the
   // program's own, this step has the keyboard to itself until Enter or Esc
   // (which sends nothing), so it is the one action that waits: up to 2
