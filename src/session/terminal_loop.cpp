@@ -87,10 +87,7 @@ bool backlogWaits(Session& s) {
 // The end of a burst: XON when XOFF was sent, and back to the top, or to the
 // temporary Alt key editor when it handed the burst over.
 Next endOfBurst(Session& s) {
-  if (s.state.xoffSent) {
-    s.state.xoffSent = false;
-    s.serial.write(std::string(1, kXon));
-  }
+  releaseXoff(s);
   if (s.state.altEditActive) return resumeTempAltKeyEdit(s);
   return Next::top();
 }

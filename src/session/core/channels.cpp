@@ -1,5 +1,6 @@
 #include "session/core/channels.h"
 
+#include "console/control_codes.h"
 #include "session/core/error_handler.h"
 #include "session/core/session.h"
 
@@ -12,6 +13,12 @@ void reopenPort(Session& s) {
   } catch (const PlatformError& e) {
     resumeInLoop(s, e, Location::Hangup);
   }
+}
+
+void releaseXoff(Session& s) {
+  if (!s.state.xoffSent) return;
+  s.state.xoffSent = false;
+  s.serial.write(std::string_view(&kXon, 1));
 }
 
 void openTransmitChannel(Session& s) {

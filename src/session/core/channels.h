@@ -14,6 +14,8 @@ class Session;
 // modem up: DTR drops between close and open). A failure goes to the error
 // handler at the hangup's location, and its resume to the loop driver.
 void reopenPort(Session& s);
+// Sends XON when an XOFF held the remote back, so that it may send again.
+void releaseXoff(Session& s);
 // Opens transmitFile for reading on the transmit's channel 3.
 void openTransmitChannel(Session& s);
 // Closes channel 3 and, while a transmit is active, opens its file there

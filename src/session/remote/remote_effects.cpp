@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "console/control_codes.h"
 #include "session/core/channels.h"
 #include "session/core/command_services.h"
 #include "session/core/session.h"
@@ -82,10 +81,7 @@ struct Effects {
   // keeps filling the receive buffer meanwhile.
   void operator()(const TypedLine&) {
     flushCapture(s);
-    if (s.state.xoffSent) {
-      s.state.xoffSent = false;
-      s.serial.write(std::string(1, kXon));
-    }
+    releaseXoff(s);
     Duration until = s.io.clock.monotonic() + seconds(2);
     while (!s.serial.hasInput()) {
       Duration now = s.io.clock.monotonic();
