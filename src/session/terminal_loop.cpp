@@ -37,18 +37,6 @@ Next afterKey(Session& s) {
   return Next::top();
 }
 
-bool interpreting(Session& s) {
-  return !s.state.graphicsOff && s.serial.carrierDuringBurst();
-}
-
-void writeCapture(Session& s, char c) {
-  try {
-    if (s.capture) s.capture->write(std::string_view(&c, 1));
-  } catch (const PlatformError& e) {
-    resumeInLoop(s, e, Location::Capture);
-  }
-}
-
 // What follows a received character.
 enum class AfterChar {
   KeyCheck,  // a key is looked at before the next character
@@ -62,16 +50,18 @@ enum class AfterChar {
 AfterChar receiveOne(Session& s, Emulations& emulations, double now) {
   SessionState& st = s.state;
   char c = s.serial.read(1)[0];
-  emulations.prepare(s, s.serial.carrierDuringBurst());
+  // The carrier this byte came with: nothing below reads the line again.
+  const bool carrier = s.serial.carrierDuringBurst();
+  emulations.prepare(s, carrier);
   RemoteParser& remote = emulations.pc();
-  if (remote.wantsRaw() && remote.takeRaw(c, now, s.serial.carrierDuringBurst())) {
+  if (remote.wantsRaw() && remote.takeRaw(c, now, carrier)) {
     carryOut(s, remote.actions());
     return AfterChar::KeyCheck;
   }
   for (int k = 0; k < st.stripCount; ++k)
     if (st.stripChars[k].size() == 1 && st.stripChars[k][0] == c) return AfterChar::KeyCheck;
   if (c == kNul) return AfterChar::KeyCheck;
-  if (st.captureActive) writeCapture(s, c);
+  if (st.captureActive) writeCapture(s, std::string_view(&c, 1));
   if (emulations.readsBytes(s)) {
     emulations.take(s, c);
     return AfterChar::KeyCheck;
@@ -81,7 +71,7 @@ AfterChar receiveOne(Session& s, Emulations& emulations, double now) {
     s.con.writeText(kEraseLeft);
     return AfterChar::NextChar;
   }
-  if (interpreting(s) && remote.take(c, now)) {
+  if (!st.graphicsOff && carrier && remote.take(c, now)) {
     carryOut(s, remote.actions());
     return AfterChar::KeyCheck;
   }
@@ -97,10 +87,7 @@ bool backlogWaits(Session& s) {
 // The end of a burst: XON when XOFF was sent, and back to the top, or to the
 // temporary Alt key editor when it handed the burst over.
 Next endOfBurst(Session& s) {
-  if (s.state.xoffSent) {
-    s.state.xoffSent = false;
-    s.serial.write(std::string(1, kXon));
-  }
+  releaseXoff(s);
   if (s.state.altEditActive) return resumeTempAltKeyEdit(s);
   return Next::top();
 }

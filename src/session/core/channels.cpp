@@ -1,5 +1,6 @@
 #include "session/core/channels.h"
 
+#include "console/control_codes.h"
 #include "session/core/error_handler.h"
 #include "session/core/session.h"
 
@@ -14,6 +15,12 @@ void reopenPort(Session& s) {
   }
 }
 
+void releaseXoff(Session& s) {
+  if (!s.state.xoffSent) return;
+  s.state.xoffSent = false;
+  s.serial.write(std::string_view(&kXon, 1));
+}
+
 void openTransmitChannel(Session& s) {
   s.transmitChannel = s.io.files.open(s.state.transmitFile, OpenMode::Read);
 }
@@ -25,6 +32,15 @@ void restoreChannel3(Session& s) {
     openTransmitChannel(s);
   } catch (const PlatformError& e) {
     resumeInLoop(s, e, Location::Transmit);
+  }
+}
+
+void writeCapture(Session& s, std::string_view text) {
+  if (!s.state.captureActive || !s.capture) return;
+  try {
+    s.capture->write(text);
+  } catch (const PlatformError& e) {
+    resumeInLoop(s, e, Location::Capture);
   }
 }
 

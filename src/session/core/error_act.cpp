@@ -5,6 +5,7 @@
 #include "platform/bios.h"
 #include "platform/program_exit.h"
 #include "session/core/command_services.h"
+#include "session/core/notices.h"
 #include "session/core/seconds_clock.h"
 #include "session/core/session.h"
 
@@ -60,7 +61,7 @@ struct Perform {
     s.serial.read(waiting < most ? waiting : most);
   }
   void operator()(const effect::ClearScreen&) { s.con.clearScreen(); }
-  void operator()(const effect::Notice& e) { s.state.notices.push_back(e.text); }
+  void operator()(const effect::Notice& e) { addNotice(s, e.text); }
 };
 
 }  // namespace

@@ -1,16 +1,11 @@
 #include "session/remote/ansi_bbs_parser.h"
 
 #include "session/remote/common_sequences.h"
+#include "session/remote/remote_codes.h"
 
 namespace zl {
 
-namespace {
-
 using namespace term;
-
-constexpr char kMusicEnd = 14;
-
-}  // namespace
 
 void AnsiBbsParser::reset() {
   reader_.reset();

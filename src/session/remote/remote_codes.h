@@ -4,7 +4,8 @@
 
 namespace zl {
 
-// Ends the music string of an escape sequence (SO).
+// Ends the music string of an escape sequence (SO), in the PC emulation
+// and in ANSI music alike.
 inline constexpr char kMusicEnd = 14;
 
 // A remote screen command: this byte, argument lines each ended by CR, and

@@ -70,7 +70,7 @@ void carryOutCommand(Session& s, RemoteCode code, const RemoteArgs& a) {
       cursor(s, a);
       break;
     case RemoteCode::Music:
-      if (!s.state.soundOff && a.count() >= 1) holdForRemoteSound(s, s.con.startMusic(a.text[0]));
+      if (a.count() >= 1) playRemoteMusic(s, a.text[0]);
       break;
     case RemoteCode::Tone:
       tone(s, a);

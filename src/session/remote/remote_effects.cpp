@@ -2,11 +2,8 @@
 
 #include <algorithm>
 
-#include "console/control_codes.h"
-#include "platform/platform_error.h"
 #include "session/core/channels.h"
 #include "session/core/command_services.h"
-#include "session/core/error_handler.h"
 #include "session/core/session.h"
 #include "session/remote/remote_command.h"
 #include "session/remote/remote_sound.h"
@@ -74,17 +71,8 @@ struct Effects {
   }
   void operator()(const ShowText& a) { s.con.writeText(a.text); }
   void operator()(const Reply& a) { s.serial.write(a.bytes); }
-  void operator()(const CaptureText& a) {
-    if (!s.state.captureActive || !s.capture) return;
-    try {
-      s.capture->write(a.text);
-    } catch (const PlatformError& e) {
-      resumeInLoop(s, e, Location::Capture);
-    }
-  }
-  void operator()(const PlayMusic& a) {
-    if (!s.state.soundOff) holdForRemoteSound(s, s.con.startMusic(a.text));
-  }
+  void operator()(const CaptureText& a) { writeCapture(s, a.text); }
+  void operator()(const PlayMusic& a) { playRemoteMusic(s, a.text); }
   // The remote asks for a line of the user's typing. Like a prompt of the
   // program's own, this step has the keyboard to itself until Enter or Esc
   // (which sends nothing), so it is the one action that waits: up to 2
@@ -93,10 +81,7 @@ struct Effects {
   // keeps filling the receive buffer meanwhile.
   void operator()(const TypedLine&) {
     flushCapture(s);
-    if (s.state.xoffSent) {
-      s.state.xoffSent = false;
-      s.serial.write(std::string(1, kXon));
-    }
+    releaseXoff(s);
     Duration until = s.io.clock.monotonic() + seconds(2);
     while (!s.serial.hasInput()) {
       Duration now = s.io.clock.monotonic();

@@ -13,6 +13,10 @@ void holdForRemoteSound(Session& s, Duration length) {
   until = std::max(now, until.value_or(now)) + length;
 }
 
+void playRemoteMusic(Session& s, std::string_view text) {
+  if (!s.state.soundOff) holdForRemoteSound(s, s.con.startMusic(text));
+}
+
 std::optional<Duration> remoteSoundStillLeft(Session& s) {
   std::optional<Duration>& until = s.state.remoteSoundUntil;
   Duration now = s.io.clock.monotonic();

@@ -5,6 +5,7 @@
 // on, but keys are served meanwhile, and Esc or a command key stops it.
 
 #include <optional>
+#include <string_view>
 
 #include "platform/clock.h"
 #include "session/core/session.h"
@@ -14,6 +15,9 @@ namespace zl {
 // A sound of the remote that sounds for `length` from now (after one still
 // sounding).
 void holdForRemoteSound(Session& s, Duration length);
+
+// Plays the remote's music string, unless sound is off.
+void playRemoteMusic(Session& s, std::string_view text);
 
 // How long the remote's sound still holds its next bytes; nothing once it
 // has ended. Asked before every received character, so the common answer,

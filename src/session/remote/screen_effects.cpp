@@ -92,9 +92,7 @@ struct Effects {
     s.serial.write("\x1b[" + std::to_string(vt.reportRow()) + ";" +
                    std::to_string(vt.reportColumn()) + "R");
   }
-  void operator()(const PlayMusic& a) {
-    if (!s.state.soundOff) holdForRemoteSound(s, s.con.startMusic(a.text));
-  }
+  void operator()(const PlayMusic& a) { playRemoteMusic(s, a.text); }
 };
 
 }  // namespace

@@ -2,15 +2,14 @@
 
 #include <algorithm>
 
+#include "console/control_codes.h"
+
 namespace zl {
 
 namespace {
 
-constexpr unsigned char kEsc = 0x1B;
 constexpr unsigned char kCan = 0x18;
 constexpr unsigned char kSub = 0x1A;
-constexpr unsigned char kBel = 0x07;
-constexpr unsigned char kDel = 0x7F;
 constexpr char32_t kReplacement = 0xFFFD;
 
 bool isIntermediate(unsigned char b) {
@@ -29,7 +28,7 @@ void SequenceReader::reset() {
 
 void SequenceReader::take(unsigned char b, SequenceHandler& h) {
   if (state_ == State::String || state_ == State::StringEscape) return string(b, h);
-  if (state_ != State::Ground && (b == kEsc || b == kCan || b == kSub || b >= 0x80)) {
+  if (state_ != State::Ground && (b == kEscape || b == kCan || b == kSub || b >= 0x80)) {
     // The end of the sequence under way: ESC begins the next one, CAN and
     // SUB only cancel, and a byte above 127 is text.
     state_ = State::Ground;
@@ -38,7 +37,7 @@ void SequenceReader::take(unsigned char b, SequenceHandler& h) {
   switch (state_) {
     case State::Ground:
       if (pending_ > 0 || (encoding_ == TextEncoding::Utf8 && b >= 0x80)) return utf8(b, h);
-      if (b == kEsc) return startEscape();
+      if (b == kEscape) return startEscape();
       return ground(b, h);
     case State::Escape:
     case State::EscapeIntermediate:
@@ -50,7 +49,7 @@ void SequenceReader::take(unsigned char b, SequenceHandler& h) {
 
 // One byte of plain text or a control code.
 void SequenceReader::ground(unsigned char b, SequenceHandler& h) {
-  if (b < 0x20 || b == kDel)
+  if (b < 0x20 || b == kDelete)
     h.control(static_cast<char>(b));
   else
     h.text(b);
@@ -95,7 +94,7 @@ void SequenceReader::startEscape() {
 
 void SequenceReader::escape(unsigned char b, SequenceHandler& h) {
   if (b < 0x20) return h.control(static_cast<char>(b));  // acts inside a sequence
-  if (b == kDel) return;
+  if (b == kDelete) return;
   if (isIntermediate(b)) {
     if (state_ == State::Escape)
       intermediates_[0] = static_cast<char>(b);
@@ -152,7 +151,7 @@ void SequenceReader::param(unsigned char b) {
 
 void SequenceReader::csi(unsigned char b, SequenceHandler& h) {
   if (b < 0x20) return h.control(static_cast<char>(b));
-  if (b == kDel) return;
+  if (b == kDelete) return;
   bool paramByte = (b >= '0' && b <= '9') || b == ';' || b == ':';
   switch (state_) {
     case State::CsiEntry:
@@ -202,9 +201,9 @@ void SequenceReader::string(unsigned char b, SequenceHandler& h) {
     startEscape();
     return take(b, h);
   }
-  if (b == kEsc) {
+  if (b == kEscape) {
     state_ = State::StringEscape;
-  } else if (b == kCan || b == kSub || (b == kBel && oscString_)) {
+  } else if (b == kCan || b == kSub || (b == kBell && oscString_)) {
     state_ = State::Ground;
   }
 }
