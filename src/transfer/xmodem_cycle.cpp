@@ -1,6 +1,5 @@
 #include "transfer/xmodem_cycle.h"
 
-#include "console/control_codes.h"
 #include "session/core/session.h"
 
 namespace zl {
@@ -9,10 +8,6 @@ namespace {
 constexpr int kCycleSeconds = 10;
 constexpr int kLastCycle = 19;
 }  // namespace
-
-bool escPressed(Session& s) {
-  return s.con.readKey() == kEscape;
-}
 
 int XmodemCycle::secondsInHour() const {
   TimeOfDay t = s_.io.clock.timeOfDay();

@@ -11,8 +11,6 @@ class Session;
 inline constexpr double kXmodemTicksPerSecond = 18.5;
 inline constexpr double kDefaultRxTimeoutTicks = 72;
 
-// Reads a key without waiting: true for Esc. Any other key is dropped.
-bool escPressed(Session& s);
 
 // The cycles of a wait for the other side: at most 20 of 10 seconds each,
 // timed by the seconds within the hour.

@@ -5,6 +5,7 @@
 
 #include "console/cp437.h"
 #include "console/number_text.h"
+#include "session/core/command_services.h"
 #include "session/core/error_handler.h"
 #include "session/core/session.h"
 #include "transfer/xmodem_cycle.h"

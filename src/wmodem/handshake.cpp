@@ -24,10 +24,6 @@ constexpr Duration kCallSettle = std::chrono::seconds(1);
 // How often a wait looks at the clock and the carrier when nothing comes.
 constexpr Duration kLook = std::chrono::milliseconds(250);
 
-bool escPressed(Session& s) {
-  return s.con.readKey() == Key(kEscape);
-}
-
 // Whether a failure of the line ends the handshake (the error handler's
 // Esc cancel); any other resume waits on.
 bool failureEnds(Session& s, const PlatformError& e) {

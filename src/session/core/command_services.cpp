@@ -33,6 +33,10 @@ void writeHighlighted(Session& s, std::string_view text) {
   normalColours(s);
 }
 
+bool escPressed(Session& s) {
+  return s.con.readKey() == kEscape;
+}
+
 void alert(Session& s) {
   if (s.state.soundOff)
     s.con.pauseTicks(10);

@@ -17,6 +17,9 @@ inline constexpr int kStatusRow = ScreenModel::kRows;
 
 // A beep, or with sound off a silent pause of 10 ticks.
 void alert(Session& s);
+// Reads a key without waiting: true for Esc. Any other key is dropped (the
+// transfers' check between their waits).
+bool escPressed(Session& s);
 // The text on row 25 between the two arrows, in reversed colours.
 void showStatus(Session& s, std::string_view text);
 // Row 25 as it should be after a command: the temporary Alt key row when it

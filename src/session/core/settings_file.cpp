@@ -2,11 +2,11 @@
 
 #include <optional>
 
+#include "platform/record_fields.h"
+
 namespace zl {
 
 namespace {
-
-constexpr std::string_view kMarker = "INITIALIII";
 
 std::string quoted(std::string_view text) {
   return "\"" + std::string(text) + "\"";
@@ -61,10 +61,10 @@ class ItemReader {
 }  // namespace
 
 std::string formatSettingsFile(const SessionSettings& settings) {
-  std::string out = quoted(kMarker) + "\r\n";
+  std::string out = quoted(frameMarker) + "\r\n";
   for (int i = 1; i <= kSettingCount; ++i)
     out += quoted(settings.key(i)) + "," + quoted(settings.value(i)) + "\r\n";
-  out += quoted(kMarker) + "\r\n";
+  out += quoted(frameMarker) + "\r\n";
   return out;
 }
 
@@ -72,7 +72,7 @@ SettingsParse parseSettingsFile(std::string_view text, SessionSettings& settings
   ItemReader items(text);
   auto marker = items.next();
   if (!marker) return SettingsParse::ReadFailed;
-  if (*marker != kMarker) return SettingsParse::BadMarker;
+  if (*marker != frameMarker) return SettingsParse::BadMarker;
   SessionSettings read;
   for (int i = 1; i <= kSettingCount; ++i) {
     auto key = items.next();
@@ -83,7 +83,7 @@ SettingsParse parseSettingsFile(std::string_view text, SessionSettings& settings
   }
   auto closing = items.next();
   if (!closing) return SettingsParse::ReadFailed;
-  if (*closing != kMarker) return SettingsParse::BadMarker;
+  if (*closing != frameMarker) return SettingsParse::BadMarker;
   settings = read;
   return SettingsParse::Ok;
 }
