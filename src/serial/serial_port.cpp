@@ -142,32 +142,34 @@ std::string SerialPort::read(std::size_t n) {
   reportFailure();
   if (!device_) throw PlatformError(ErrorCode::BadFileNumber, "serial port not open");
   pump();
+  std::string out;
   // The receive path reads one character at a time: all of it is buffered.
-  if (n <= count_ && n <= kBufferSize - head_) {
-    std::string out(reinterpret_cast<const char*>(buffer_.data() + head_), n);
-    head_ = (head_ + n) % kBufferSize;
-    count_ -= n;
-    taken_ += n;
-    if (n > 0) lastCarrier_ = carrierAt(taken_ - 1);
+  if (n <= count_) {
+    takeBuffered(out, n);
     return out;
   }
-  std::string out;
   out.reserve(n);
   for (;;) {
     pump();
-    std::size_t before = out.size();
-    while (count_ > 0 && out.size() < n) {
-      std::size_t take = std::min({count_, n - out.size(), kBufferSize - head_});
-      out.append(reinterpret_cast<const char*>(buffer_.data() + head_), take);
-      head_ = (head_ + take) % kBufferSize;
-      count_ -= take;
-      taken_ += take;
-    }
-    if (out.size() > before) lastCarrier_ = carrierAt(taken_ - 1);
+    takeBuffered(out, n - out.size());
     if (out.size() == n) return out;
     waiter_.waitInput(std::nullopt, kLineInput);
     reportFailure();
   }
+}
+
+void SerialPort::takeBuffered(std::string& out, std::size_t max) {
+  std::size_t wanted = std::min(max, count_);
+  if (wanted == 0) return;
+  while (wanted > 0) {
+    std::size_t take = std::min(wanted, kBufferSize - head_);
+    out.append(reinterpret_cast<const char*>(buffer_.data() + head_), take);
+    head_ = (head_ + take) % kBufferSize;
+    count_ -= take;
+    taken_ += take;
+    wanted -= take;
+  }
+  lastCarrier_ = carrierAt(taken_ - 1);
 }
 
 void SerialPort::drain() {

@@ -131,6 +131,8 @@ class SerialPort : public EventSource {
   }
   [[noreturn]] void throwFailure();
   void discard();
+  // Moves up to `max` buffered bytes to the end of `out`, as read.
+  void takeBuffered(std::string& out, std::size_t max);
   // Hands what is kept to the device, as much as it takes.
   void pushPending();
   // The carrier of the byte `pos` bytes after the first one received since
