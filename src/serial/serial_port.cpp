@@ -10,8 +10,6 @@ namespace {
 
 // How often a CS/DS/CD wait looks at the modem lines.
 constexpr Duration kLineCheckStep = std::chrono::milliseconds(10);
-// Stretches already read out that may pile up before they are dropped.
-constexpr std::size_t kStretchesKept = 64;
 
 }  // namespace
 
@@ -79,12 +77,11 @@ void SerialPort::throwFailure() {
 
 // Throws away what is buffered, as if it had been read.
 void SerialPort::discard() {
-  if (count_ > 0) lastCarrier_ = stretches_.back().carrier;
+  if (count_ > 0) lastCarrier_ = stretches_.last().carrier;
   taken_ += count_;
   head_ = 0;
   count_ = 0;
   stretches_.clear();
-  stretchHead_ = 0;
 }
 
 // A buffer still well filled is topped up later (pump): a long burst then
@@ -106,24 +103,12 @@ void SerialPort::refillBuffer(Refill refill) {
     if (refill == Refill::WhenLow) room = std::min(room, kPerPoll - sincePoll_);
     LineRead got = device_->readSome(buffer_.data() + tail, room);
     sincePoll_ += got.count;
-    if (got.count > 0) addStretch(got.count, got.carrier);
+    if (got.count > 0) {
+      count_ += got.count;
+      stretches_.add(taken_ + count_, got.carrier);
+    }
     if (got.count < room && !got.more) return;
   }
-}
-
-void SerialPort::addStretch(std::size_t count, bool carrier) {
-  count_ += count;
-  std::uint64_t end = taken_ + count_;
-  if (stretchHead_ < stretches_.size() && stretches_.back().carrier == carrier) {
-    stretches_.back().end = end;
-    return;
-  }
-  // Stretches read out are dropped now and then, not one by one.
-  if (stretchHead_ >= kStretchesKept) {
-    stretches_.erase(stretches_.begin(), stretches_.begin() + static_cast<long>(stretchHead_));
-    stretchHead_ = 0;
-  }
-  stretches_.push_back(Stretch{end, carrier});
 }
 
 std::size_t SerialPort::bytesWaiting() {
@@ -169,7 +154,7 @@ void SerialPort::takeBuffered(std::string& out, std::size_t max) {
     taken_ += take;
     wanted -= take;
   }
-  lastCarrier_ = carrierAt(taken_ - 1);
+  lastCarrier_ = stretches_.at(taken_ - 1).carrier;
 }
 
 void SerialPort::drain() {
