@@ -5,6 +5,7 @@
 #include "console/cp437.h"
 #include "console/number_text.h"
 #include "dialing/directory_store.h"
+#include "dialing/prompt_area.h"
 #include "session/core/command_services.h"
 #include "session/core/session.h"
 
@@ -15,18 +16,13 @@ namespace {
 constexpr std::size_t kPhoneColumnWidth = 14;
 constexpr std::size_t kPrefixShown = 24;
 
-void at(Session& s, int row, int col, std::string_view text) {
-  s.con.setCursor(row, col);
-  s.con.writeText(text);
-}
-
 void showPrompt(Session& s) {
-  at(s, 21, 1, "Dial entry #:             | or...");
-  at(s, 21, 39, "Enter: R to revise or add to directory");
-  at(s, 22, 46, "M for manual dialing");
-  at(s, 23, 42, "F / B to page through directory");
-  at(s, 24, 46, "X to exit to terminal");
-  at(s, 25, 27, "| For long distance service, precede entry # with +/-");
+  writeAt(s, 21, 1, "Dial entry #:             | or...");
+  writeAt(s, 21, 39, "Enter: R to revise or add to directory");
+  writeAt(s, 22, 46, "M for manual dialing");
+  writeAt(s, 23, 42, "F / B to page through directory");
+  writeAt(s, 24, 46, "X to exit to terminal");
+  writeAt(s, 25, 27, "| For long distance service, precede entry # with +/-");
 }
 
 }  // namespace
@@ -59,18 +55,18 @@ void showDirectory(Session& s, DirectoryStore& dir) {
   dir.readTexts();
   con.clearScreen();
   con.setCursor({}, {}, false);
-  at(s, 1, 1, cp("═══ Dialing Directory ") + numberText(m.dirPage) + cp(" ═══"));
-  at(s, 1, 30, " Modem dialing command = ");
+  writeAt(s, 1, 1, cp("═══ Dialing Directory ") + numberText(m.dirPage) + cp(" ═══"));
+  writeAt(s, 1, 30, " Modem dialing command = ");
   showStored(s, m.dialCommand);
-  at(s, 2, 28, "Long distance service +# = " + m.longDistPlus.substr(0, kPrefixShown));
-  at(s, 3, 50, "-# = " + m.longDistMinus.substr(0, kPrefixShown));
+  writeAt(s, 2, 28, "Long distance service +# = " + m.longDistPlus.substr(0, kPrefixShown));
+  writeAt(s, 3, 50, "-# = " + m.longDistMinus.substr(0, kPrefixShown));
   con.setCursor(4, 1);
   reversedColours(s);
   con.writeText("   Name" + std::string(29, ' ') + "Phone #   Comm Param  Echo Mesg Strip Pace ");
   normalColours(s);
   const int first = firstEntryOfPage(m.dirPage);
   for (int n = first; n < first + kEntriesPerPage; ++n)
-    at(s, entryRow(m.dirPage, n), 1, entryLine(n, dir.read(entryRecord(n))));
+    writeAt(s, entryRow(m.dirPage, n), 1, entryLine(n, dir.read(entryRecord(n))));
   showPrompt(s);
 }
 

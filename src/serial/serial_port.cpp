@@ -10,8 +10,6 @@ namespace {
 
 // How often a CS/DS/CD wait looks at the modem lines.
 constexpr Duration kLineCheckStep = std::chrono::milliseconds(10);
-// Stretches already read out that may pile up before they are dropped.
-constexpr std::size_t kStretchesKept = 64;
 
 }  // namespace
 
@@ -79,12 +77,11 @@ void SerialPort::throwFailure() {
 
 // Throws away what is buffered, as if it had been read.
 void SerialPort::discard() {
-  if (count_ > 0) lastCarrier_ = stretches_.back().carrier;
+  if (count_ > 0) lastCarrier_ = stretches_.last().carrier;
   taken_ += count_;
   head_ = 0;
   count_ = 0;
   stretches_.clear();
-  stretchHead_ = 0;
 }
 
 // A buffer still well filled is topped up later (pump): a long burst then
@@ -106,24 +103,12 @@ void SerialPort::refillBuffer(Refill refill) {
     if (refill == Refill::WhenLow) room = std::min(room, kPerPoll - sincePoll_);
     LineRead got = device_->readSome(buffer_.data() + tail, room);
     sincePoll_ += got.count;
-    if (got.count > 0) addStretch(got.count, got.carrier);
+    if (got.count > 0) {
+      count_ += got.count;
+      stretches_.add(taken_ + count_, got.carrier);
+    }
     if (got.count < room && !got.more) return;
   }
-}
-
-void SerialPort::addStretch(std::size_t count, bool carrier) {
-  count_ += count;
-  std::uint64_t end = taken_ + count_;
-  if (stretchHead_ < stretches_.size() && stretches_.back().carrier == carrier) {
-    stretches_.back().end = end;
-    return;
-  }
-  // Stretches read out are dropped now and then, not one by one.
-  if (stretchHead_ >= kStretchesKept) {
-    stretches_.erase(stretches_.begin(), stretches_.begin() + static_cast<long>(stretchHead_));
-    stretchHead_ = 0;
-  }
-  stretches_.push_back(Stretch{end, carrier});
 }
 
 std::size_t SerialPort::bytesWaiting() {
@@ -142,32 +127,34 @@ std::string SerialPort::read(std::size_t n) {
   reportFailure();
   if (!device_) throw PlatformError(ErrorCode::BadFileNumber, "serial port not open");
   pump();
+  std::string out;
   // The receive path reads one character at a time: all of it is buffered.
-  if (n <= count_ && n <= kBufferSize - head_) {
-    std::string out(reinterpret_cast<const char*>(buffer_.data() + head_), n);
-    head_ = (head_ + n) % kBufferSize;
-    count_ -= n;
-    taken_ += n;
-    if (n > 0) lastCarrier_ = carrierAt(taken_ - 1);
+  if (n <= count_) {
+    takeBuffered(out, n);
     return out;
   }
-  std::string out;
   out.reserve(n);
   for (;;) {
     pump();
-    std::size_t before = out.size();
-    while (count_ > 0 && out.size() < n) {
-      std::size_t take = std::min({count_, n - out.size(), kBufferSize - head_});
-      out.append(reinterpret_cast<const char*>(buffer_.data() + head_), take);
-      head_ = (head_ + take) % kBufferSize;
-      count_ -= take;
-      taken_ += take;
-    }
-    if (out.size() > before) lastCarrier_ = carrierAt(taken_ - 1);
+    takeBuffered(out, n - out.size());
     if (out.size() == n) return out;
     waiter_.waitInput(std::nullopt, kLineInput);
     reportFailure();
   }
+}
+
+void SerialPort::takeBuffered(std::string& out, std::size_t max) {
+  std::size_t wanted = std::min(max, count_);
+  if (wanted == 0) return;
+  while (wanted > 0) {
+    std::size_t take = std::min(wanted, kBufferSize - head_);
+    out.append(reinterpret_cast<const char*>(buffer_.data() + head_), take);
+    head_ = (head_ + take) % kBufferSize;
+    count_ -= take;
+    taken_ += take;
+    wanted -= take;
+  }
+  lastCarrier_ = stretches_.at(taken_ - 1).carrier;
 }
 
 void SerialPort::drain() {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/platform_error.h"
+#include "serial/carrier_stretches.h"
 #include "serial/line_device.h"
 
 namespace zl {
@@ -131,22 +132,10 @@ class SerialPort : public EventSource {
   }
   [[noreturn]] void throwFailure();
   void discard();
+  // Moves up to `max` buffered bytes to the end of `out`, as read.
+  void takeBuffered(std::string& out, std::size_t max);
   // Hands what is kept to the device, as much as it takes.
   void pushPending();
-  // The carrier of the byte `pos` bytes after the first one received since
-  // open; positions asked for never go back.
-  bool carrierAt(std::uint64_t pos) {
-    while (stretchHead_ + 1 < stretches_.size() && stretches_[stretchHead_].end <= pos)
-      ++stretchHead_;
-    return stretches_[stretchHead_].carrier;
-  }
-  void addStretch(std::size_t count, bool carrier);
-
-  // The received bytes before `end` (counted from open) came with `carrier`.
-  struct Stretch {
-    std::uint64_t end;
-    bool carrier;
-  };
 
   LineOpener& opener_;
   Waiter& waiter_;
@@ -156,10 +145,9 @@ class SerialPort : public EventSource {
   std::vector<std::uint8_t> buffer_;  // ring of kBufferSize
   std::size_t head_ = 0;
   std::size_t count_ = 0;
-  std::uint64_t taken_ = 0;         // bytes read out of the buffer since open
-  std::size_t sincePoll_ = 0;       // bytes taken from the device since the last poll
-  std::vector<Stretch> stretches_;  // from stretchHead_ on: those still buffered
-  std::size_t stretchHead_ = 0;
+  std::uint64_t taken_ = 0;          // bytes read out of the buffer since open
+  std::size_t sincePoll_ = 0;        // bytes taken from the device since the last poll
+  CarrierStretches stretches_;       // of the bytes received since open
   std::optional<bool> lastCarrier_;  // of the byte read last
   std::optional<PlatformError> failure_;
   std::string pendingOut_;  // written, not yet taken by the device

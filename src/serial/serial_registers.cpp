@@ -35,7 +35,7 @@ int SerialPort::in(int address) {
     case kModemStatus: {
       if (!device_) return 0;
       ModemLines lines = device_->modemLines();
-      if (count_ > 0) lines.dcd = carrierAt(taken_);
+      if (count_ > 0) lines.dcd = stretches_.at(taken_).carrier;
       return modemStatus(lines);
     }
     default:
@@ -78,7 +78,7 @@ void SerialPort::out(int address, int value) {
 bool SerialPort::carrierPresent() {
   reportFailure();
   if (!device_) return false;
-  if (count_ > 0) return carrierAt(taken_);
+  if (count_ > 0) return stretches_.at(taken_).carrier;
   return device_->modemLines().dcd;
 }
 

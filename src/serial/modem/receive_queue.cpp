@@ -16,11 +16,7 @@ void ReceiveQueue::push(std::string_view bytes, bool carrier, Duration now) {
     nextTime_ = std::max(nextTime_, now);  // no credit is saved up while idle
   }
   bytes_.append(bytes);
-  std::uint64_t end = popped_ + size();
-  if (!stretches_.empty() && stretches_.back().carrier == carrier)
-    stretches_.back().end = end;
-  else
-    stretches_.push_back(Stretch{end, carrier});
+  stretches_.add(popped_ + size(), carrier);
 }
 
 std::size_t ReceiveQueue::dueCount(Duration now) const {
@@ -32,15 +28,14 @@ std::size_t ReceiveQueue::dueCount(Duration now) const {
 
 LineRead ReceiveQueue::pop(std::uint8_t* out, std::size_t max, Duration now) {
   if (size() == 0) return {};
-  const Stretch& stretch = stretches_.front();
+  const CarrierStretches::Stretch& stretch = stretches_.at(popped_);
   std::size_t inStretch = static_cast<std::size_t>(stretch.end - popped_);
   std::size_t n = std::min({max, dueCount(now), inStretch});
-  LineRead got{n, stretch.carrier, n == inStretch && stretches_.size() > 1};
+  LineRead got{n, stretch.carrier, n == inStretch && stretches_.followed()};
   std::memcpy(out, bytes_.data() + head_, n);
   head_ += n;
   popped_ += n;
   nextTime_ += perByte_ * static_cast<std::int64_t>(n);
-  if (n == inStretch) stretches_.pop_front();
   if (head_ == bytes_.size() || head_ > 65536) {
     bytes_.erase(0, head_);
     head_ = 0;

@@ -5,12 +5,12 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/clock.h"
+#include "serial/carrier_stretches.h"
 #include "serial/line_device.h"
 
 namespace zl {
@@ -30,19 +30,12 @@ class ReceiveQueue {
   void clear();
 
  private:
-  // The bytes before `end` (counted from the first byte ever pushed) came
-  // with `carrier`.
-  struct Stretch {
-    std::uint64_t end;
-    bool carrier;
-  };
-
   std::size_t dueCount(Duration now) const;
 
   std::string bytes_;
   std::size_t head_ = 0;
   std::uint64_t popped_ = 0;  // bytes handed over since the start
-  std::deque<Stretch> stretches_;
+  CarrierStretches stretches_;
   Duration perByte_{};  // zero: no pacing
   Duration nextTime_{};
 };
