@@ -5,6 +5,7 @@
 #include "dialing/directory_store.h"
 #include "dialing/entry_editor.h"
 #include "dialing/prompt_area.h"
+#include "session/core/command_services.h"
 #include "session/core/line_editor.h"
 #include "session/core/session.h"
 #include "session/core/settings.h"

@@ -6,6 +6,7 @@
 #include "dialing/directory_store.h"
 #include "dialing/prompt_area.h"
 #include "dialing/strip_text.h"
+#include "session/core/command_services.h"
 #include "session/core/line_editor.h"
 #include "session/core/session.h"
 

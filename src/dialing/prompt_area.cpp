@@ -1,5 +1,6 @@
 #include "dialing/prompt_area.h"
 
+#include "session/core/command_services.h"
 #include "session/core/line_editor.h"
 #include "session/core/session.h"
 #include "session/core/settings.h"
@@ -8,11 +9,6 @@ namespace zl {
 
 namespace {
 constexpr int kQuestionRow = 22;
-}
-
-void writeAt(Session& s, int row, int col, std::string_view text) {
-  s.con.setCursor(row, col);
-  s.con.writeText(text);
 }
 
 void clearPromptArea(Session& s) {

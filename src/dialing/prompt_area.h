@@ -20,7 +20,5 @@ std::string ask(Session& s, std::string_view label, int maxLen);
 std::string askUpper(Session& s, std::string_view label, int maxLen);
 // A yes/no answer that keeps what it asks about: "Y" or nothing.
 bool keeps(const std::string& answer);
-// Writes `text` at a position, leaving the cursor after it.
-void writeAt(Session& s, int row, int col, std::string_view text);
 
 }  // namespace zl

@@ -29,21 +29,16 @@ constexpr char kTopLeft = '\xd5', kTopRight = '\xb8', kBottomLeft = '\xd4', kBot
                kJoinLeft = '\xc6', kJoinRight = '\xb5', kDouble = '\xcd', kSingle = '\xc4',
                kVertical = '\xb3', kPointer = '\x10';
 
-void at(Session& s, int row, int col, std::string_view text) {
-  s.con.setCursor(row, col);
-  s.con.writeText(text);
-}
-
 std::string side() {
   return std::string(1, kVertical);
 }
 
 // Rows 15 to 19: the separator, three empty rows and the bottom edge.
 void drawFoot(Session& s) {
-  at(s, 15, kWindowLeft, kJoinLeft + std::string(kInner, kDouble) + kJoinRight);
+  writeAt(s, 15, kWindowLeft, kJoinLeft + std::string(kInner, kDouble) + kJoinRight);
   for (int row = 16; row <= 18; ++row)
-    at(s, row, kWindowLeft, side() + std::string(kInner, ' ') + side() + "   ");
-  at(s, 19, kWindowLeft, kBottomLeft + std::string(kInner, kDouble) + kBottomRight + "   ");
+    writeAt(s, row, kWindowLeft, side() + std::string(kInner, ' ') + side() + "   ");
+  writeAt(s, 19, kWindowLeft, kBottomLeft + std::string(kInner, kDouble) + kBottomRight + "   ");
   s.con.setCursor({}, {}, true);
 }
 
@@ -51,26 +46,26 @@ void drawDirectory(Session& s) {
   int page = s.state.keyPage;
   std::string_view shift = kShiftNames[page - 1];
   s.con.setCursor({}, {}, false);
-  at(s, 1, kWindowLeft, kTopLeft + std::string(kInner, kDouble) + kTopRight);
-  at(s, 2, kWindowLeft, side() + cp("    ═══ Function Key Directory ═══    ") + side());
-  at(s, 3, kWindowLeft, side() + std::string(15, ' '));
+  writeAt(s, 1, kWindowLeft, kTopLeft + std::string(kInner, kDouble) + kTopRight);
+  writeAt(s, 2, kWindowLeft, side() + cp("    ═══ Function Key Directory ═══    ") + side());
+  writeAt(s, 3, kWindowLeft, side() + std::string(15, ' '));
   writeHighlighted(s, shift);
   s.con.writeText(" F1-10" + std::string(13, ' ') + side());
-  at(s, 4, kWindowLeft, side());
+  writeAt(s, 4, kWindowLeft, side());
   reversedColours(s);
   s.con.writeText("F-   Input String" + std::string(21, ' '));
   normalColours(s);
   s.con.writeText(side());
   for (int k = 1; k <= 10; ++k) {
     std::string number = std::to_string(k);
-    at(s, k + 4, kWindowLeft, side() + std::string(2 - number.size(), ' ') + number + " = ");
+    writeAt(s, k + 4, kWindowLeft, side() + std::string(2 - number.size(), ' ') + number + " = ");
     showStoredField(s, s.state.functionKeys[10 * (page - 1) + k - 1], kShownLength);
     s.con.writeText(side() + "  ");
   }
   drawFoot(s);
-  at(s, 16, 40, "Press:  R to revise " + std::string(shift) + "-F assignments");
-  at(s, 17, 44, "F / B to page through directory");
-  at(s, 18, 48, "X to exit to terminal");
+  writeAt(s, 16, 40, "Press:  R to revise " + std::string(shift) + "-F assignments");
+  writeAt(s, 17, 44, "F / B to page through directory");
+  writeAt(s, 18, 48, "X to exit to terminal");
 }
 
 // The table entry (1-40) a function key revises, and its name as the
@@ -99,9 +94,9 @@ std::optional<KeyToRevise> keyToRevise(int code, int page) {
 // Rows 15 to 24 blank for the editing form (row 24 stops at column 79 so
 // that nothing scrolls).
 void clearForm(Session& s, char rule) {
-  at(s, 15, 1, std::string(80, rule));
-  for (int row = 16; row <= 23; ++row) at(s, row, 1, std::string(80, ' '));
-  at(s, 24, 1, std::string(79, ' '));
+  writeAt(s, 15, 1, std::string(80, rule));
+  for (int row = 16; row <= 23; ++row) writeAt(s, row, 1, std::string(80, ' '));
+  writeAt(s, 24, 1, std::string(79, ' '));
 }
 
 // The key file on channel 2; a foreign one is made new, said on the status line.
@@ -118,12 +113,12 @@ void reviseKey(Session& s, const KeyToRevise& key) {
   std::string record = s.scratch->readRecord(key.index + 1, kKeyRecordSize);
   clearForm(s, kDouble);
   s.con.setCursor({}, {}, true);
-  at(s, 16, 1, "New input string for " + key.name + ":");
-  at(s, 20, 1, std::string(80, kSingle));
-  at(s, 21, 8, std::string(kEnterSymbol) + " to leave key unchanged");
-  at(s, 22, 1, "<space>" + std::string(kEnterSymbol) + " to clear key");
-  at(s, 23, 1, "Carraige return will automatically be sent at the end of each string");
-  at(s, 17, 1, std::string(1, kPointer));
+  writeAt(s, 16, 1, "New input string for " + key.name + ":");
+  writeAt(s, 20, 1, std::string(80, kSingle));
+  writeAt(s, 21, 8, std::string(kEnterSymbol) + " to leave key unchanged");
+  writeAt(s, 22, 1, "<space>" + std::string(kEnterSymbol) + " to clear key");
+  writeAt(s, 23, 1, "Carraige return will automatically be sent at the end of each string");
+  writeAt(s, 17, 1, std::string(1, kPointer));
   std::string answer = editLine(s, static_cast<int>(kKeyTextWidth), EditMode::Plain);
   std::string text = keyRecordText(record);
   if (answer == " ")
@@ -139,8 +134,8 @@ void reviseKey(Session& s, const KeyToRevise& key) {
 bool revise(Session& s) {
   drawFoot(s);
   openKeys(s);
-  at(s, 16, 40, "Press Func. key to revise:");
-  at(s, 18, 43, "or X to exit to terminal");
+  writeAt(s, 16, 40, "Press Func. key to revise:");
+  writeAt(s, 18, 43, "or X to exit to terminal");
   for (;;) {
     s.con.setCursor(16, 66);
     Key key = s.con.waitKey();
@@ -176,7 +171,7 @@ Choice choose(Session& s) {
     if (upper == 'B') return Choice::PreviousPage;
     if (upper == 'X') return Choice::Leave;
     s.con.beep();
-    at(s, 21, 76, std::string(isExtended(key) ? 2 : 1, ' '));
+    writeAt(s, 21, 76, std::string(isExtended(key) ? 2 : 1, ' '));
   }
 }
 

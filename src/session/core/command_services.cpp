@@ -37,6 +37,11 @@ bool escPressed(Session& s) {
   return s.con.readKey() == kEscape;
 }
 
+void writeAt(Session& s, int row, int col, std::string_view text) {
+  s.con.setCursor(row, col);
+  s.con.writeText(text);
+}
+
 void alert(Session& s) {
   if (s.state.soundOff)
     s.con.pauseTicks(10);

@@ -20,6 +20,8 @@ void alert(Session& s);
 // Reads a key without waiting: true for Esc. Any other key is dropped (the
 // transfers' check between their waits).
 bool escPressed(Session& s);
+// Writes `text` at row `row`, column `col`, leaving the cursor after it.
+void writeAt(Session& s, int row, int col, std::string_view text);
 // The text on row 25 between the two arrows, in reversed colours.
 void showStatus(Session& s, std::string_view text);
 // Row 25 as it should be after a command: the temporary Alt key row when it
