@@ -12,7 +12,7 @@ namespace zl {
 
 namespace {
 
-// How often a host waiting for commands looks at the carrier.
+// How often a wait for the other side looks at the carrier.
 constexpr Duration kCarrierCheck = std::chrono::seconds(1);
 
 }  // namespace
@@ -28,9 +28,9 @@ FileOutcome WmodemExchange::runTransfer(const TransferRequest& request) {
   takeRequest(transfer_, request);
   values.requestedFile = withoutTrailingBlanks(transfer_.fileName);
   try {
-    if (auto end = start()) return ended(*end);
+    if (auto end = start()) return *end;
   } catch (const PlatformError& e) {
-    if (auto end = recover(e)) return ended(*end);
+    if (auto end = recover(e)) return *end;
   }
   return serve();
 }
@@ -38,20 +38,17 @@ FileOutcome WmodemExchange::runTransfer(const TransferRequest& request) {
 FileOutcome WmodemExchange::serve() {
   while (!left_) {
     try {
-      if (auto end = pass()) return ended(*end);
+      if (auto end = pass()) return *end;
     } catch (const PlatformError& e) {
-      if (auto end = recover(e)) return ended(*end);
+      if (auto end = recover(e)) return *end;
     }
   }
   return FileOutcome::kLeft;
 }
 
-FileOutcome WmodemExchange::ended(FileOutcome outcome) {
-  betweenFiles_ = true;
-  return outcome;
-}
-
 FileOutcome WmodemExchange::carrierLost() {
+  // On a line of its own, not after a block count or a notice.
+  if (s_.con.cursorColumn() != 1) s_.con.writeLine();
   s_.con.writeLine(cp("═══ Carrier Lost ═══"));
   return cancelSession();
 }
@@ -68,19 +65,19 @@ std::optional<FileOutcome> WmodemExchange::pass() {
   const ReaderEvent event = link_.readEvent();
   if (event.kind != ReaderEventKind::kNone)
     return carryOut(dispatchRecord(event, link_.buffer(), transfer_.direction));
+  // Once the call has ended nothing more can come, within a file or
+  // between files: waiting on would hold a host left alone for ever.
   if (transfer_.direction == 'S') {
+    if (!s_.serial.carrierPresent()) return carrierLost();
     sendNextBlock(s_, link_, transfer_);
     return std::nullopt;
   }
   if (s_.serial.bytesWaiting() > 0) return std::nullopt;
-  // A host waiting for its caller's next command has nothing more to do
-  // once the call has ended. A carrier can go without a byte to tell, so
-  // the wait looks again now and then.
-  const bool waitingForCommands = values.hostMode && betweenFiles_;
-  if (waitingForCommands && !s_.serial.carrierPresent()) return carrierLost();
+  if (!s_.serial.carrierPresent()) return carrierLost();
   receiver_.idle();
-  s_.io.waiter.waitInput(waitingForCommands ? std::optional(kCarrierCheck) : std::nullopt,
-                         kAnyInput);
+  // A carrier can go without a byte to tell, so the wait looks again now
+  // and then.
+  s_.io.waiter.waitInput(kCarrierCheck, kAnyInput);
   return std::nullopt;
 }
 
@@ -140,7 +137,6 @@ std::optional<FileOutcome> WmodemExchange::startFromRecord() {
 
 std::optional<FileOutcome> WmodemExchange::start() {
   if (startTransfer(s_, link_, transfer_, values)) return FileOutcome::kEnded;
-  betweenFiles_ = false;
   receiver_.restart();
   return std::nullopt;
 }
@@ -156,12 +152,14 @@ std::optional<FileOutcome> WmodemExchange::keyStep() {
   }
 }
 
-// "PAU" from the receiver: nothing more is sent until a byte arrives. Esc
-// and End still act, so that a lost "OKA" cannot hold this side for ever.
+// "PAU" from the receiver: nothing more is sent until a byte arrives. Esc,
+// End and the end of the call still act, so that a lost "OKA" cannot hold
+// this side for ever.
 std::optional<FileOutcome> WmodemExchange::waitWhilePaused() {
   while (s_.serial.bytesWaiting() == 0) {
     if (auto end = keyStep()) return end;
-    s_.io.waiter.waitInput(std::nullopt, kAnyInput);
+    if (!s_.serial.carrierPresent()) return carrierLost();
+    s_.io.waiter.waitInput(kCarrierCheck, kAnyInput);
   }
   return std::nullopt;
 }

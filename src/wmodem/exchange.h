@@ -58,12 +58,11 @@ class WmodemExchange {
   FileOutcome endCancel();
   // Leaves the exchange without a word to the other side.
   FileOutcome cancelSession();
-  // "Carrier Lost", then cancelSession(): the call ended between files.
+  // "Carrier Lost", then cancelSession(): the call has ended.
   FileOutcome carrierLost();
 
  private:
   std::optional<FileOutcome> pass();
-  FileOutcome ended(FileOutcome outcome);
   std::optional<FileOutcome> carryOut(const Handling& handling);
   std::optional<FileOutcome> startFromRecord();
   std::optional<FileOutcome> start();
@@ -80,7 +79,6 @@ class WmodemExchange {
   Receiver receiver_{s_, link_, transfer_};
   bool overflowPending_ = false;
   bool left_ = false;
-  bool betweenFiles_ = true;  // no transfer has started since the last file ended
 };
 
 }  // namespace zl

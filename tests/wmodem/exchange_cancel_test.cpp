@@ -152,6 +152,62 @@ TEST(WmodemCancel, TheLineCancels) {
   }
 }
 
+// A call that ends within a file ends the exchange as one that ends between
+// files: nothing more can come, and a host left alone must not wait for ever.
+TEST(WmodemCancel, TheCallEndsWithinAFile) {
+  struct Case {
+    const char* name;
+    char direction;  // of this side
+    bool host;
+  };
+  const Case cases[] = {
+      {"sending", 'S', false}, {"receiving", 'R', false}, {"host receiving", 'R', true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WmodemRig t;
+    const std::string data = randomFile(20 * 512, 23);
+    FarEndReceiver receiver;
+    FarEndSender sender(data);
+    // A line whose call has ended carries nothing more either way.
+    const auto hangUp = [&] {
+      t.rig.wire.lines.dcd = false;
+      t.rig.wire.onWrite = nullptr;
+    };
+    if (c.direction == 'S') {
+      t.rig.writeFile("DATA.BIN", data);
+      t.rig.wire.onWrite = [&](const std::string& bytes) {
+        t.rig.receive(receiver.take(bytes));
+        if (blocks(receiver.records()).size() == 3) hangUp();
+      };
+      t.startTransfer(request('S', "DATA.BIN"));
+    } else if (!c.host) {
+      sender.onBlock = [&](int block, std::string record) {
+        if (block == 3) hangUp();
+        return t.rig.wire.lines.dcd ? record : std::string();
+      };
+      t.connect(sender);
+      t.startTransfer(request('R', "DATA.BIN"));
+    } else {
+      t.startHost();
+      t.rig.receive(fileInfoBytes({'S', "512", "1", "0", "DATA.BIN", 'Y'}) +
+                    dataBytes(512, 1, data.substr(0, 512)) +
+                    dataBytes(512, 2, data.substr(512, 512)));
+      t.rig.runFor(5);
+      ASSERT_TRUE(t.outcomes.empty()) << t.rig.screenText();
+      hangUp();
+    }
+    t.rig.runFor(10);
+    EXPECT_TRUE(t.shows("═══ Carrier Lost ═══")) << t.rig.screenText();
+    EXPECT_TRUE(t.shows("WMODEM now cancelled"));
+    EXPECT_EQ(t.outcomes, std::vector<FileOutcome>{FileOutcome::kLeft});
+    EXPECT_TRUE(t.returned);
+    // Nor does a sender go on sending into it.
+    if (c.direction == 'S') {
+      EXPECT_LT(blocks(RecordTap().feed(t.rig.wire.sent)).size(), 6u);
+    }
+  }
+}
+
 // After a cancel the line is drained until it is quiet, or a form feed, or
 // for three seconds at most while the other side goes on sending.
 TEST(WmodemCancel, TheDrainEnds) {
