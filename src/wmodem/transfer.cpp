@@ -25,11 +25,13 @@ void setNumbers(Transfer& t, std::string blockSize, std::string firstBlock,
   t.firstBlockText = std::move(firstBlock);
 }
 
-// Opens the transfer's file; the reason when it cannot be.
-std::optional<std::string> openFile(Session& s, Transfer& t) {
+// Opens the transfer's file; the reason when it cannot be. A file to send
+// must be there (and only read): a missing one made empty would go out as
+// a block of zeros, reported as a file moved.
+std::optional<std::string> openFile(Session& s, Transfer& t, bool sending) {
   t.closeFile();
   try {
-    t.file = s.io.files.open(t.fileName, OpenMode::Random);
+    t.file = s.io.files.open(t.fileName, sending ? OpenMode::Read : OpenMode::Random);
     return std::nullopt;
   } catch (const PlatformError& e) {
     resumeHere(s, e, Location::WmodemOpen);
@@ -105,7 +107,7 @@ std::optional<std::string> startTransfer(Session& s, WmodemLink& link, Transfer&
     return refuse(s, link, t, values, *why);
   if (values.remoteInfo && t.fileName != values.requestedFile)
     if (auto why = remoteNameRefusal(s, t.fileName)) return refuse(s, link, t, values, *why);
-  if (auto why = openFile(s, t)) return refuse(s, link, t, values, *why);
+  if (auto why = openFile(s, t, sending)) return refuse(s, link, t, values, *why);
   link.startTiming();
   const std::uint64_t length = t.file->length();
   if (auto why = blockRefusal(static_cast<std::int64_t>(length), t.blockSize, t.firstBlock,

@@ -57,7 +57,7 @@ void takeRequest(Transfer& t, const TransferRequest& request);
 // A transfer the other side asks for: this side goes the other way.
 void takeFileInfo(Transfer& t, const FileInfoRecord& record);
 
-// Opens the file (creating it when missing, also for sending), works out
+// Opens the file (to receive into, creating it when missing), works out
 // its blocks, sends the FileInfoRecord unless the other side asked for the
 // transfer, and describes it. Returns why the transfer cannot start, once
 // the other side has been told (a "CAN" with the reason when it asked);

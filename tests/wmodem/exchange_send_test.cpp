@@ -23,7 +23,7 @@ TEST(SendingSide, SendsTheBlocksOfItsRange) {
       {10 * 512, "00002", "00003", {2, 3, 4}, " 3   "},
       // The end of the file stops a range that goes past it.
       {10 * 512, "9", "5", {9, 10}, " 5   "},
-      // An empty file (one that did not exist) goes out as one block of zeros.
+      // An empty file goes out as one block of zeros.
       {0, "1", "0", {1}, " 0   "},
   };
   for (const Case& c : cases) {
@@ -32,7 +32,7 @@ TEST(SendingSide, SendsTheBlocksOfItsRange) {
     {
       WmodemRig t;
       const std::string data = randomFile(c.length, 7);
-      if (c.length > 0) t.rig.writeFile("DATA.BIN", data);
+      t.rig.writeFile("DATA.BIN", data);
       FarEndReceiver far;
       t.connect(far);
       t.startTransfer(request('S', "DATA.BIN", c.first, c.count));
@@ -59,6 +59,20 @@ TEST(SendingSide, SendsTheBlocksOfItsRange) {
     }
     EXPECT_EQ(outcome, FileOutcome::kEnded);
   }
+}
+
+// A file to send that is not there is refused before anything goes out;
+// none is made in its place.
+TEST(SendingSide, RefusesAFileThatIsNotThere) {
+  WmodemRig t;
+  FarEndReceiver far;
+  t.connect(far);
+  t.startTransfer(request('S', "NOTHERE.BIN"));
+  t.rig.runFor(10);
+  EXPECT_TRUE(t.shows("═══ Cannot open NOTHERE.BIN: File not found.")) << t.rig.screenText();
+  EXPECT_TRUE(blocks(far.records()).empty());
+  EXPECT_EQ(words(far.records()), std::vector<std::string>{"ESC"});
+  EXPECT_FALSE(t.rig.dir.exists("NOTHERE.BIN"));
 }
 
 TEST(SendingSide, DescribesTheFileToTheOtherUser) {
@@ -163,6 +177,8 @@ TEST(SendingSide, AsHostRefusesWhatCannotBeDone) {
        "Too many blocks: at Blksize=1 the largest file is 32767 bytes."},
       {{'S', "512", "1", "0", "SUBDIR", 'Y'},
        "Refused SUBDIR: not a plain file of this directory."},
+      // Nothing to send is not a file of zeros, nor a new empty file here.
+      {{'R', "512", "1", "0", "NOTHERE.BIN", 'Y'}, "Cannot open NOTHERE.BIN: File not found."},
   };
   for (const Case& c : cases) {
     t.rig.receive(fileInfoBytes(c.ask));
@@ -172,6 +188,7 @@ TEST(SendingSide, AsHostRefusesWhatCannotBeDone) {
     EXPECT_EQ(far.records().back().text(), c.reason);
   }
   EXPECT_EQ(t.outcomes.size(), std::size(cases));
+  EXPECT_FALSE(t.rig.dir.exists("NOTHERE.BIN"));
   // Still serving.
   far.expect({'R', "512", "1", "1", "OK.BIN", 'Y'});
   t.rig.receive(fileInfoBytes({'R', "512", "1", "1", "OK.BIN", 'Y'}));
