@@ -127,7 +127,7 @@ void WmodemExchange::showNotice(const Notice& notice) {
 }
 
 std::optional<FileOutcome> WmodemExchange::startFromRecord() {
-  takeFileInfo(transfer_, link_.buffer().fileInfoRecord());
+  takeFileInfo(transfer_, link_.buffer().fileInfoRecord(), values.requestedFile);
   values.remoteInfo = true;
   if (values.hostMode)
     showStatus(s_, "  " + timeOfDayText(s_) + "           WMODEM Action = " + transfer_.action +

@@ -86,10 +86,14 @@ void takeRequest(Transfer& t, const TransferRequest& request) {
   t.errorDetection = request.errorDetection;
 }
 
-void takeFileInfo(Transfer& t, const FileInfoRecord& record) {
+void takeFileInfo(Transfer& t, const FileInfoRecord& record, std::string_view requestedFile) {
   t.direction = directionFor(record);
   t.action = actionFor(t.direction);
   t.fileName = record.fileName;
+  // A name longer than the record's field comes back cut short.
+  if (!requestedFile.empty() && withoutTrailingBlanks(t.fileName) ==
+                                    withoutTrailingBlanks(requestedFile.substr(0, kFileNameWidth)))
+    t.fileName = requestedFile;
   setNumbers(t, record.blockSize, record.firstBlock, record.blockCount);
   t.errorDetection = record.errorDetection;
 }

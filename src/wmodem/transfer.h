@@ -54,8 +54,10 @@ struct Transfer {
 std::string actionFor(char direction);
 // A transfer this side asks for.
 void takeRequest(Transfer& t, const TransferRequest& request);
-// A transfer the other side asks for: this side goes the other way.
-void takeFileInfo(Transfer& t, const FileInfoRecord& record);
+// A transfer the other side asks for: this side goes the other way. A
+// record that names `requestedFile` (values.requestedFile) as far as its
+// name field holds means that file.
+void takeFileInfo(Transfer& t, const FileInfoRecord& record, std::string_view requestedFile);
 
 // Opens the file (to receive into, creating it when missing), works out
 // its blocks, sends the FileInfoRecord unless the other side asked for the

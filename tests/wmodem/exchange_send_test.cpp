@@ -93,23 +93,28 @@ TEST(SendingSide, DescribesTheFileToTheOtherUser) {
 }
 
 TEST(SendingSide, SendsARequestedBlockAgainThenDon) {
-  WmodemRig t;
-  const std::string data = randomFile(5 * 512, 3);
-  t.rig.writeFile("DATA.BIN", data);
-  FarEndReceiver far;
-  int dropped = 0;
-  // Block 4 is lost on its first way over.
-  t.rig.wire.onWrite = [&](const std::string& bytes) {
-    std::string passed = bytes;
-    if (bytes.size() == 518 && bytes[2] == 4 && dropped++ == 0) passed.clear();
-    t.rig.receive(far.take(passed));
-  };
-  t.startTransfer(request('S', "DATA.BIN"));
-  t.rig.runFor(60);
-  EXPECT_EQ(far.requests(), std::vector<int>{4});
-  EXPECT_EQ(blocks(far.records()), (std::vector<int>{1, 2, 3, 5, 4}));
-  EXPECT_EQ(words(far.records()), (std::vector<std::string>{"MES", "MES", "DON", "DON", "ESC"}));
-  EXPECT_TRUE(sameBytes(far.file(), data));
+  // The second name is longer than the record's name field: the request
+  // names it cut short, and still means this file.
+  for (const char* name : {"DATA.BIN", "A_NAME_LONGER_THAN_TWENTY.BIN"}) {
+    SCOPED_TRACE(name);
+    WmodemRig t;
+    const std::string data = randomFile(5 * 512, 3);
+    t.rig.writeFile(name, data);
+    FarEndReceiver far;
+    int dropped = 0;
+    // Block 4 is lost on its first way over.
+    t.rig.wire.onWrite = [&](const std::string& bytes) {
+      std::string passed = bytes;
+      if (bytes.size() == 518 && bytes[2] == 4 && dropped++ == 0) passed.clear();
+      t.rig.receive(far.take(passed));
+    };
+    t.startTransfer(request('S', name));
+    t.rig.runFor(60);
+    EXPECT_EQ(far.requests(), std::vector<int>{4});
+    EXPECT_EQ(blocks(far.records()), (std::vector<int>{1, 2, 3, 5, 4})) << t.rig.screenText();
+    EXPECT_EQ(words(far.records()), (std::vector<std::string>{"MES", "MES", "DON", "DON", "ESC"}));
+    EXPECT_TRUE(sameBytes(far.file(), data));
+  }
 }
 
 // "PAU" holds the stream until the receiver's next byte.
