@@ -40,6 +40,7 @@ class WmodemExchange {
   WmodemExchange& operator=(const WmodemExchange&) = delete;
 
   ExchangeValues values;
+  WmodemLink& link() { return link_; }
 
   // One transfer this side asks for, until its file ends or the exchange
   // is left.

@@ -17,7 +17,7 @@ Next runExchange(Session& s, const ExchangePlan& plan) {
   // The next row to run.
   std::size_t entryIndex = 0;
 
-  if (plan.hostMode ? !signalRemote(s) : !waitForHost(s)) {
+  if (plan.hostMode ? !signalRemote(s, exchange.link()) : !waitForHost(s)) {
     if (plan.hostMode)
       exchange.endCancel();
     else

@@ -1,6 +1,7 @@
 #include "wmodem/handshake.h"
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -11,6 +12,7 @@
 #include "session/core/session.h"
 #include "wmodem/link.h"
 #include "wmodem/record_dispatch.h"
+#include "wmodem/records.h"
 
 namespace zl {
 
@@ -33,6 +35,26 @@ bool failureEnds(Session& s, const PlatformError& e) {
 // Everything waiting on the line, shown as text.
 void showWaiting(Session& s) {
   if (const std::size_t n = s.serial.bytesWaiting()) s.con.writeText(s.serial.read(n));
+}
+
+// The caller's text is shown as the caller shows the host's (below); anything
+// else that is no start of a record is noise.
+void showText(Session& s, char c) {
+  if (static_cast<unsigned char>(c) < kStartSignal) s.con.writeText(std::string_view(&c, 1));
+}
+
+// Reads what waits until a record begins, or a raw Esc comes: that byte is
+// put back for the reader; true then.
+bool callerStarts(Session& s, WmodemLink& link) {
+  while (s.serial.bytesWaiting() > 0) {
+    const char c = s.serial.read(1)[0];
+    if (static_cast<std::uint8_t>(c) == kFlagByte || c == kEscape) {
+      link.putBack(c);
+      return true;
+    }
+    showText(s, c);
+  }
+  return false;
 }
 
 // Until the carrier is there, then until the modem has said what it says of
@@ -72,7 +94,7 @@ bool waitForCall(Session& s) {
 
 }  // namespace
 
-bool signalRemote(Session& s) {
+bool signalRemote(Session& s, WmodemLink& link) {
   if (!s.serial.carrierPresent()) {
     if (!waitForCall(s)) return false;
     // The call has come: the waiting line no longer holds.
@@ -85,7 +107,7 @@ bool signalRemote(Session& s) {
       const double deadline = secondsClock(s) + kSignalSeconds;
       s.serial.writeLine(std::string_view(&kStartSignal, 1));
       while (secondsClock(s) <= deadline) {
-        if (s.serial.bytesWaiting() > 0) return true;
+        if (callerStarts(s, link)) return true;
         if (escPressed(s)) return false;
         s.io.waiter.waitInput(kLook, kAnyInput);
       }
@@ -107,7 +129,7 @@ bool waitForHost(Session& s) {
         const char c = s.serial.read(1)[0];
         if (c == kStartSignal) return true;
         // The host's text stays readable; anything else is noise.
-        if (static_cast<unsigned char>(c) < 126) s.con.writeText(std::string_view(&c, 1));
+        showText(s, c);
       }
       if (!s.serial.carrierPresent()) return false;
       if (!waiting) s.io.waiter.waitInput(kLook, kAnyInput);

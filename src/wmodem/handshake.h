@@ -12,10 +12,14 @@
 namespace zl {
 
 class Session;
+class WmodemLink;
 
-// The host's side. True once a byte from the caller is waiting (it stays
-// unread: it is the start of the caller's first record); false on Esc.
-bool signalRemote(Session& s);
+// The host's side. True once the caller's first record begins (its first
+// byte is put back for `link` to read) or a raw Esc comes; false on Esc
+// typed here. What the caller types before it starts is shown and dropped:
+// taken for the start, it would end the signal that the caller's own start
+// waits for.
+bool signalRemote(Session& s, WmodemLink& link);
 
 // The caller's side. True once the "~" came; false on Esc, End or a lost
 // carrier.

@@ -1,5 +1,7 @@
 #include "wmodem/link.h"
 
+#include <utility>
+
 #include "session/core/command_services.h"
 #include "session/core/seconds_clock.h"
 #include "session/core/session.h"
@@ -20,9 +22,9 @@ void WmodemLink::startTiming() {
 }
 
 ReaderEvent WmodemLink::readEvent() {
-  for (int n = 0; n < kBytesPerRead && s_.serial.bytesWaiting() > 0; ++n) {
+  for (int n = 0; n < kBytesPerRead && (putBack_ || s_.serial.bytesWaiting() > 0); ++n) {
     startTiming();
-    const char byte = s_.serial.read(1)[0];
+    const char byte = putBack_ ? *std::exchange(putBack_, std::nullopt) : s_.serial.read(1)[0];
     const ReaderEvent event = reader_.feed(byte, byteCounter_, s_.state.wmodemInvalidTypes);
     if (event.kind != ReaderEventKind::kNone) return event;
   }

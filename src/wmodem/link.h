@@ -4,6 +4,7 @@
 // Received bytes are fed to the reader one at a time as they wait on the
 // serial port; nothing here waits for a record.
 
+#include <optional>
 #include <string_view>
 
 #include "console/keys.h"
@@ -35,6 +36,8 @@ class WmodemLink {
   // on (kNone once nothing is waiting, or after a bound of bytes so that the
   // keyboard is looked at during a long run of noise).
   ReaderEvent readEvent();
+  // A byte already read from the line that the reader is to take first.
+  void putBack(char byte) { putBack_ = byte; }
   // Back to hunting with an empty accumulator.
   void resetReader() { reader_.reset(); }
 
@@ -54,6 +57,7 @@ class WmodemLink {
   RecordBuffer buffer_;
   RecordReader reader_{buffer_};
   double byteCounter_ = 0;
+  std::optional<char> putBack_;
 };
 
 // `text` at `column` of row 25 in the reversed colours; the cursor stays

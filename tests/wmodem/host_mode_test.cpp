@@ -83,6 +83,32 @@ TEST_F(Host, ServesOnlyFilesOfItsDirectory) {
   EXPECT_TRUE(shows("WMODEM now cancelled")) << rig.screenText();
 }
 
+// What the caller types before it starts is shown, not taken for its first
+// record: the host signals on, so that the caller's start still gets its
+// "~". A raw Esc is the caller's Esc.
+TEST_F(Host, SignalsOnThroughTheCallersText) {
+  rig.dir.write("OK.TXT", data);
+  rig.startClean();
+  enterHostMode();
+  EXPECT_EQ(rig.wire.takeSent(), "~\r");
+  rig.receive("hello\r");
+  rig.runFor(7);
+  EXPECT_TRUE(shows("hello")) << rig.screenText();
+  EXPECT_EQ(rig.wire.takeSent(), "~\r");
+  caller.expect(ask('R', "OK.TXT"));
+  rig.receive(fileInfoBytes(ask('R', "OK.TXT")));
+  rig.runFor(30);
+  EXPECT_TRUE(caller.confirmed()) << rig.screenText();
+
+  rig.receive(statusBytes(ControlWord::kEsc));
+  rig.runFor(5);
+  enterHostMode();
+  rig.receive("\x1b");
+  rig.runFor(5);
+  EXPECT_EQ(words(caller.records()).back(), "ESC");
+  EXPECT_FALSE(rig.wire.takeSent().ends_with("~\r"));
+}
+
 // Entered before the call, the host waits for the carrier, shows what the
 // modem says of the call, and signals once the line is quiet; the end of
 // the call between files ends host mode.
