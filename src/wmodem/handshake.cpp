@@ -95,11 +95,9 @@ bool waitForCall(Session& s) {
 }  // namespace
 
 bool signalRemote(Session& s, WmodemLink& link) {
-  if (!s.serial.carrierPresent()) {
-    if (!waitForCall(s)) return false;
-    // The call has come: the waiting line no longer holds.
-    showStatus(s, "  " + timeOfDayText(s) + "        WMODEM host signaling the caller.");
-  }
+  if (!s.serial.carrierPresent() && !waitForCall(s)) return false;
+  // Not the menu, nor the wait for a call, any more.
+  showStatus(s, "  " + timeOfDayText(s) + "        WMODEM host signaling the caller.");
   s.con.writeLine("Now signaling remote to begin ... use Esc to abort");
   s.con.writeLine();
   for (;;) {

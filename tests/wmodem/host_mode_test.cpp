@@ -83,14 +83,17 @@ TEST_F(Host, ServesOnlyFilesOfItsDirectory) {
   EXPECT_TRUE(shows("WMODEM now cancelled")) << rig.screenText();
 }
 
-// What the caller types before it starts is shown, not taken for its first
-// record: the host signals on, so that the caller's start still gets its
+// The status line says that the host signals. What the caller types before
+// it starts is shown, not taken for its first record: the host signals on, so that the caller's
+// start still gets its
 // "~". A raw Esc is the caller's Esc.
 TEST_F(Host, SignalsOnThroughTheCallersText) {
   rig.dir.write("OK.TXT", data);
   rig.startClean();
   enterHostMode();
   EXPECT_EQ(rig.wire.takeSent(), "~\r");
+  EXPECT_NE(rig.rowRaw(25).find("WMODEM host signaling the caller."), std::string::npos)
+      << rig.rowRaw(25);
   rig.receive("hello\r");
   rig.runFor(7);
   EXPECT_TRUE(shows("hello")) << rig.screenText();
