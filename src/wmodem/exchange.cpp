@@ -5,6 +5,7 @@
 #include "session/core/error_handler.h"
 #include "session/core/seconds_clock.h"
 #include "session/core/session.h"
+#include "wmodem/handshake.h"
 #include "wmodem/sender.h"
 #include "wmodem/transfer_texts.h"
 
@@ -36,6 +37,9 @@ FileOutcome WmodemExchange::runTransfer(const TransferRequest& request) {
 }
 
 FileOutcome WmodemExchange::serve() {
+  // A host waiting for commands signals as at the start: a caller that left
+  // by End starts again by waiting for the "~".
+  if (values.hostMode) nextSignal_ = s_.io.clock.monotonic() + kSignalEvery;
   while (!left_) {
     try {
       if (auto end = pass()) return *end;
@@ -75,6 +79,10 @@ std::optional<FileOutcome> WmodemExchange::pass() {
   if (s_.serial.bytesWaiting() > 0) return std::nullopt;
   if (!s_.serial.carrierPresent()) return carrierLost();
   receiver_.idle();
+  if (nextSignal_ && s_.io.clock.monotonic() >= *nextSignal_) {
+    sendStartSignal(s_);
+    nextSignal_ = s_.io.clock.monotonic() + kSignalEvery;
+  }
   // A carrier can go without a byte to tell, so the wait looks again now
   // and then.
   s_.io.waiter.waitInput(kCarrierCheck, kAnyInput);
@@ -137,6 +145,7 @@ std::optional<FileOutcome> WmodemExchange::startFromRecord() {
 
 std::optional<FileOutcome> WmodemExchange::start() {
   if (startTransfer(s_, link_, transfer_, values)) return FileOutcome::kEnded;
+  nextSignal_.reset();
   receiver_.restart();
   return std::nullopt;
 }

@@ -15,6 +15,7 @@
 
 #include <optional>
 
+#include "platform/clock.h"
 #include "platform/platform_error.h"
 #include "wmodem/leave.h"
 #include "wmodem/link.h"
@@ -80,6 +81,7 @@ class WmodemExchange {
   Receiver receiver_{s_, link_, transfer_};
   bool overflowPending_ = false;
   bool left_ = false;
+  std::optional<Duration> nextSignal_;  // a host waiting for commands signals then
 };
 
 }  // namespace zl

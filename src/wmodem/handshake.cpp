@@ -94,6 +94,10 @@ bool waitForCall(Session& s) {
 
 }  // namespace
 
+void sendStartSignal(Session& s) {
+  s.serial.writeLine(std::string_view(&kStartSignal, 1));
+}
+
 bool signalRemote(Session& s, WmodemLink& link) {
   if (!s.serial.carrierPresent() && !waitForCall(s)) return false;
   // Not the menu, nor the wait for a call, any more.
@@ -103,7 +107,7 @@ bool signalRemote(Session& s, WmodemLink& link) {
   for (;;) {
     try {
       const double deadline = secondsClock(s) + kSignalSeconds;
-      s.serial.writeLine(std::string_view(&kStartSignal, 1));
+      sendStartSignal(s);
       while (secondsClock(s) <= deadline) {
         if (callerStarts(s, link)) return true;
         if (escPressed(s)) return false;

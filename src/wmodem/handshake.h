@@ -9,6 +9,10 @@
 // taking it for the caller's first record, which would leave the caller
 // waiting for a "~" that never comes.
 
+#include <chrono>
+
+#include "platform/clock.h"
+
 namespace zl {
 
 class Session;
@@ -20,6 +24,11 @@ class WmodemLink;
 // taken for the start, it would end the signal that the caller's own start
 // waits for.
 bool signalRemote(Session& s, WmodemLink& link);
+
+// The host's "~" and a carriage return, and how often a host that waits
+// sends them.
+void sendStartSignal(Session& s);
+inline constexpr Duration kSignalEvery = std::chrono::seconds(5);
 
 // The caller's side. True once the "~" came; false on Esc, End or a lost
 // carrier.

@@ -112,6 +112,27 @@ TEST_F(Host, SignalsOnThroughTheCallersText) {
   EXPECT_FALSE(rig.wire.takeSent().ends_with("~\r"));
 }
 
+// A host that waits for commands after a file signals again, so that a
+// caller that left by End can start anew; a transfer is not interrupted.
+TEST_F(Host, SignalsAgainWhileWaitingForCommands) {
+  rig.dir.write("OK.TXT", data);
+  rig.startClean();
+  enterHostMode();
+  caller.expect(ask('R', "OK.TXT"));
+  rig.receive(fileInfoBytes(ask('R', "OK.TXT")));
+  rig.runFor(30);
+  ASSERT_TRUE(caller.confirmed());
+  const std::string sent = rig.wire.takeSent();
+  EXPECT_GT(sent.find("~\r", 2), sent.rfind('\xFE')) << "signalled within the transfer";
+  EXPECT_TRUE(sent.ends_with("~\r"));
+  rig.runFor(6);
+  const std::string later = rig.wire.takeSent();
+  EXPECT_FALSE(later.empty());
+  for (std::size_t at = 0; at < later.size(); at += 2) EXPECT_EQ(later.substr(at, 2), "~\r");
+  EXPECT_NE(rig.rowRaw(25).find("WMODEM waiting to receive commands from remote."),
+            std::string::npos);
+}
+
 // Entered before the call, the host waits for the carrier, shows what the
 // modem says of the call, and signals once the line is quiet; the end of
 // the call between files ends host mode.
