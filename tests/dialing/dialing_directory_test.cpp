@@ -82,6 +82,22 @@ TEST_F(Directory, AForeignFileIsKeptAsideAndANewOneMade) {
   EXPECT_EQ(rig.row(20), "");
 }
 
+// A file cut off in entry 2's record once showed the entries it lacked as
+// records of NULs, which could not be dialed.
+TEST_F(Directory, AFileCutShortKeepsWhatItHoldsAndGetsBlankEntries) {
+  const DialEntry first = boardEntry("Night Owl BBS", "555-1212");
+  DialEntry second = boardEntry("Cut Off BBS", "555-9999");
+  const std::size_t cut = 5 * kDirRecordSize + 60;  // entry 2's name and number
+  rig.writeFile("ra-comm.dir", directoryBytes({{1, first}, {2, second}}).substr(0, cut));
+  start();
+  open();
+  EXPECT_EQ(rig.row(7), " 3-" + kBlankLine);
+  // Entry 2's fields after its number are those of a blank entry.
+  second.phoneLength = 14;
+  EXPECT_EQ(rig.readFile("ra-comm.dir"), directoryBytes({{1, first}, {2, second}}));
+  EXPECT_FALSE(rig.fileExists("ra-comm.dir.bad"));
+}
+
 TEST_F(Directory, RefusedRepliesBeepAndPromptAgain) {
   start();
   open();
