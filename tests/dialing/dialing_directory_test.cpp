@@ -98,6 +98,23 @@ TEST_F(Directory, AFileCutShortKeepsWhatItHoldsAndGetsBlankEntries) {
   EXPECT_FALSE(rig.fileExists("ra-comm.dir.bad"));
 }
 
+// A form feed in a name once cleared the screen in the middle of the page,
+// and a carriage return (the C/R substitute typed in a name) broke its line.
+TEST_F(Directory, ControlCharactersOfAnEntryAreShownNotObeyed) {
+  start({{1, boardEntry("Ab\fcd", "555\r1212")}});
+  open();
+  const std::string header = rig.row(1);
+  EXPECT_TRUE(header.starts_with("═══ Dialing Directory  1  ═══")) << rig.screenText();
+  EXPECT_EQ(rig.row(5), " 1-AbLcd" + std::string(19, ' ') + "        555}1212" +
+                            "   1200-N-8-1    N    N    N     N");
+  EXPECT_EQ(rig.fg(5, 6), 15);
+  EXPECT_EQ(rig.fg(5, 7), 7);
+  // The same typed into the editor, which shows each answer on the line.
+  rig.typeAndRun("r2\rX\fY\r");
+  EXPECT_EQ(rig.row(1), header);
+  EXPECT_TRUE(rig.row(6).starts_with(" 2-XLY ")) << rig.row(6);
+}
+
 TEST_F(Directory, RefusedRepliesBeepAndPromptAgain) {
   start();
   open();
