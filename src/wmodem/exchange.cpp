@@ -112,7 +112,7 @@ std::optional<FileOutcome> WmodemExchange::carryOut(const Handling& handling) {
     case WmodemStep::kLeave:
       return cancelSession();
     case WmodemStep::kFileEnded:
-      transfer_.closeFile();
+      endFile(s_, transfer_);
       transfer_.direction = '?';
       return FileOutcome::kEnded;
     case WmodemStep::kPause:
@@ -203,7 +203,7 @@ FileOutcome WmodemExchange::escCancel() {
 
 FileOutcome WmodemExchange::endCancel() {
   sendCancelRecord(ControlWord::kCan, kEndCancelText);
-  transfer_.closeFile();
+  endFile(s_, transfer_);
   link_.resetByteCounter();
   transfer_.direction = '?';
   return cancelSession();

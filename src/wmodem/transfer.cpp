@@ -31,6 +31,7 @@ void setNumbers(Transfer& t, std::string blockSize, std::string firstBlock,
 std::optional<std::string> openFile(Session& s, Transfer& t, bool sending) {
   t.closeFile();
   try {
+    t.made = !sending && !s.io.files.exists(t.fileName);
     t.file = s.io.files.open(t.fileName, sending ? OpenMode::Read : OpenMode::Random);
     return std::nullopt;
   } catch (const PlatformError& e) {
@@ -73,6 +74,18 @@ std::optional<std::string> refuse(Session& s, WmodemLink& link, Transfer& t, Exc
 }
 
 }  // namespace
+
+void endFile(Session& s, Transfer& t) {
+  const bool nothingCame = t.file && t.made && t.file->length() == 0;
+  t.closeFile();
+  t.made = false;
+  if (!nothingCame) return;
+  try {
+    s.io.files.remove(t.fileName);
+  } catch (const PlatformError&) {
+    // An empty file left behind is no loss.
+  }
+}
 
 std::string actionFor(char direction) {
   return direction == 'S' ? "Send" : "Receive";

@@ -46,6 +46,7 @@ struct Transfer {
   char errorDetection = 'Y';
   int currentBlock = 1;  // the next block to send
   std::unique_ptr<File> file{};
+  bool made = false;  // the file to receive into was not there before this transfer
 
   void closeFile() { file.reset(); }
 };
@@ -58,6 +59,10 @@ void takeRequest(Transfer& t, const TransferRequest& request);
 // record that names `requestedFile` (values.requestedFile) as far as its
 // name field holds means that file.
 void takeFileInfo(Transfer& t, const FileInfoRecord& record, std::string_view requestedFile);
+
+// Closes the transfer's file at its end; one that this transfer made and
+// that got nothing (the other side refused or cancelled it) is removed.
+void endFile(Session& s, Transfer& t);
 
 // Opens the file (to receive into, creating it when missing), works out
 // its blocks, sends the FileInfoRecord unless the other side asked for the

@@ -218,5 +218,24 @@ TEST(ReceivingSide, Failures) {
   }
 }
 
+// A file the other side cannot send leaves nothing behind here: no empty
+// file of its name is made, and one that was there stays.
+TEST(ReceivingSide, ARefusedFileLeavesNoFile) {
+  for (const bool wasThere : {false, true}) {
+    SCOPED_TRACE(wasThere ? "was there" : "new");
+    WmodemRig t;
+    if (wasThere) t.rig.writeFile("GOT.BIN", "");
+    t.rig.wire.onWrite = [&](const std::string& bytes) {
+      if (bytes.size() == kFileInfoLength)
+        t.rig.receive(statusBytes(ControlWord::kCan, "Cannot open GOT.BIN: File not found."));
+    };
+    t.startTransfer(request('R', "GOT.BIN"));
+    t.rig.runFor(20);
+    EXPECT_EQ(t.outcomes, std::vector<FileOutcome>{FileOutcome::kEnded});
+    EXPECT_TRUE(t.shows("Cannot open GOT.BIN: File not found.")) << t.rig.screenText();
+    EXPECT_EQ(t.rig.dir.exists("GOT.BIN"), wasThere);
+  }
+}
+
 }  // namespace
 }  // namespace zl::test
