@@ -163,6 +163,9 @@ Next TerminalLoop::loopTop() {
       cancelByTransmitter(s);
       return stopTransmit(s);
     }
+    // With the device gone the rest of the file would go nowhere: the
+    // transmit ends as stopped, not as sent.
+    if (gone) return stopTransmit(s);
     if (!lineFull) return transmitter_.nextRecord(s);
   }
   // Visible, unless the host of a VT102 emulation hid it.

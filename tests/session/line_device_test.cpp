@@ -118,5 +118,21 @@ TEST_F(LineGone, AnXmodemReceiveGoesOnWhenTheDeviceIsBackInTime) {
   EXPECT_EQ(rig.readFile("RX.BIN"), std::string(128, 'a') + std::string(128, 'b'));
 }
 
+// An upload whose device goes away ends as stopped: the rest of the file
+// would go nowhere, and "End Of File" would tell the user it was sent.
+TEST_F(LineGone, AnUploadEndsAsStoppedWhenTheDeviceGoes) {
+  rig.writeFile("BIG.BIN", std::string(20000, 'x'));
+  rig.wire.room = 1000;
+  rig.press(scan::kPgUp);
+  rig.typeAndRun("BIG.BIN=B\r");
+  ASSERT_TRUE(rig.session.state.transmitActive);
+  unplug();
+  rig.runFor(2);
+  EXPECT_FALSE(rig.session.state.transmitActive);
+  EXPECT_NE(rig.findRow("═══ Transmission Of File BIG.BIN Terminated ═══"), 0) << rig.screenText();
+  EXPECT_EQ(rig.findRow("═══ End Of File"), 0);
+  EXPECT_EQ(rowsShowing(kGone), 1);
+}
+
 }  // namespace
 }  // namespace zl::test
