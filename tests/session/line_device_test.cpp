@@ -95,6 +95,24 @@ TEST_F(LineGone, ReopeningWaitsOnAndAltXLeaves) {
   EXPECT_EQ(rig.exitStatus(), 0);
 }
 
+// A wait for keys alone (a prompt, here PgDn's) still looks for the device,
+// so that the line is taken back, locks and all, as soon as it is there,
+// not only after the next key.
+TEST_F(LineGone, TheDeviceIsLookedForWhileAPromptWaits) {
+  rig.pressAndRun(scan::kPgDn);
+  ASSERT_NE(rig.findRow("specification:"), 0) << rig.screenText();
+  unplug();
+  rig.runFor(3);
+  rig.wire.plugIn();
+  rig.runFor(1.5);
+  EXPECT_EQ(rig.wire.opens.size(), 2u);
+  EXPECT_TRUE(rig.wire.open);
+  rig.typeAndRun("\r");
+  rig.wire.takeSent();
+  rig.typeAndRun("b");
+  EXPECT_EQ(rig.wire.takeSent(), "b");
+}
+
 // During an XMODEM receive the start wait goes on: when the device is back
 // before it gives up, its NAK reaches the sender and the transfer ends well.
 TEST_F(LineGone, AnXmodemReceiveGoesOnWhenTheDeviceIsBackInTime) {
