@@ -166,12 +166,19 @@ void Console::setMode(int mode, int colourSwitch, int, int) {
   screen_.setWidth(mode == 1 ? 40 : 80, attr());
 }
 
-Key Console::readKey() {
+Key Console::readTypedKey() {
   if (display_) display_->refresh(false);
   // The receive path looks for a key after every character: most often
   // there is none, which hasKey() says for less than taking one.
   if (!keys_.hasKey()) return {};
   return keys_.nextKey().value_or(Key{});
+}
+
+Key Console::readKey() {
+  for (;;) {
+    Key k = readTypedKey();
+    if (!k.isUnicode()) return k;
+  }
 }
 
 Key Console::waitKey() {

@@ -51,6 +51,9 @@ class Console {
 
   // Keyboard.
   Key readKey();  // never waits; empty when no key
+  // As readKey(), and also the typed characters that CP437 lacks, which
+  // readKey() drops (only the terminal's UTF-8 line can send them).
+  Key readTypedKey();
   Key waitKey();  // waits for one key
   // A line ended by Enter, echoed, with backspace; nothing when Esc ends it.
   std::optional<std::string> readLineRaw();

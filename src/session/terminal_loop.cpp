@@ -167,7 +167,7 @@ Next TerminalLoop::loopTop() {
   }
   // Visible, unless the host of a VT102 emulation hid it.
   s.con.setCursor({}, {}, !s.state.terminal.cursorHidden);
-  Key key = s.con.readKey();
+  Key key = s.con.readTypedKey();
   std::optional<Duration> soundLeft = key.empty() ? remoteSoundLeft(s) : std::nullopt;
   if (key.empty() && !soundLeft && s.serial.hasInput()) return Next::receive();
   flushCapture(s);
@@ -204,6 +204,11 @@ Next TerminalLoop::handleKey(const Key& key) {
   }
   if (lookingBack(s)) return scrollbackKey(s, key);
   if (isExtended(key)) return dispatchExtendedKey(s, key);
+  if (key.isUnicode()) {
+    // Only the VT102 line speaks UTF-8; a CP437 line cannot carry it.
+    if (st.terminal.emulation != Emulation::Vt102) return afterKey(s);
+    return sendTyped("?", encodeUtf8(key.codePoint()));
+  }
   if (key == kEscape) {
     if (st.captureActive) return stopReceive(s);
     if (st.transmitActive) return stopTransmit(s);
@@ -221,6 +226,10 @@ Next TerminalLoop::handleKey(const Key& key) {
 }
 
 Next TerminalLoop::typeText(const std::string& text) {
+  return sendTyped(text, typedBytes(s_.state.terminal.emulation, text));
+}
+
+Next TerminalLoop::sendTyped(const std::string& text, const std::string& bytes) {
   Session& s = s_;
   SessionState& st = s.state;
   if (st.alarmColumn > 0) {
@@ -235,7 +244,7 @@ Next TerminalLoop::typeText(const std::string& text) {
     s.con.writeText(text);
     if (st.printerOn) printerEcho(s, text);
   }
-  s.serial.write(typedBytes(st.terminal.emulation, text));
+  s.serial.write(bytes);
   return afterKey(s);
 }
 
@@ -259,7 +268,7 @@ Next TerminalLoop::receiveBurst(Emulations& remote) {
     }
     // While the temporary Alt key editor is active the keys are its own.
     if (!s.state.altEditActive) {
-      Key key = s.con.readKey();
+      Key key = s.con.readTypedKey();
       if (!key.empty()) return Next::handleKey(key);
     }
     if (!backlogWaits(s)) return endOfBurst(s);

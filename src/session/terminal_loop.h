@@ -27,6 +27,8 @@ class TerminalLoop {
   Next loopTop();
   Next handleKey(const Key& key);
   Next typeText(const std::string& text);
+  // Typed text as it is echoed (CP437) and as the line receives it.
+  Next sendTyped(const std::string& text, const std::string& bytes);
   Next receiveBurst(Emulations& remote);
   // Tells on the status line, once, that the line takes no more and what
   // waits for it, and takes the line back when it frees.
