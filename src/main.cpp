@@ -2,8 +2,10 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -57,6 +59,14 @@ constexpr std::string_view kNoArguments =
     "ra-comm.def (a device such as /dev/ttyUSB0, or COM1: for the built-in modem); see "
     "zephlink --help\n";
 
+// An answer that could not be written (stdout on a full disk) is a failure
+// to report, not a success.
+int written(int status) {
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;
+  std::fprintf(stderr, "zephlink: the answer could not be written: %s\n", std::strerror(errno));
+  return 1;
+}
+
 // The command line holds no options for the program's work (that is the
 // settings file's); it only answers --help and --version. Returns the exit
 // status when the program must not run.
@@ -65,11 +75,11 @@ std::optional<int> answerCommandLine(int argc, char** argv) {
   std::string_view arg = argv[1];
   if (argc == 2 && arg == "--help") {
     std::fwrite(kUsage.data(), 1, kUsage.size(), stdout);
-    return 0;
+    return written(0);
   }
   if (argc == 2 && arg == "--version") {
     std::printf("zephlink (ZEPH-LINK) %s\n", ZL_VERSION_TEXT);
-    return 0;
+    return written(0);
   }
   std::fwrite(kNoArguments.data(), 1, kNoArguments.size(), stderr);
   return 2;
