@@ -53,7 +53,7 @@ TEST(CommandLine, AnswersHelpAndVersionAndRefusesEverythingElse) {
       {{"--help"},
        0,
        {"Usage: zephlink", "current directory", "ra-comm.def", "\"Comm. port\"",
-        "a device path such as", "ATDT", "man zephlink"},
+        "path such as /dev/ttyUSB0", "ATDT", "man zephlink"},
        {}},
       {{"--version"}, 0, {"zephlink (ZEPH-LINK) 4.1\n"}, {}},
       {{"/dev/pts/77"}, 2, {}, {"no arguments", "\"Comm. port\"", "ra-comm.def"}},
@@ -70,6 +70,9 @@ TEST(CommandLine, AnswersHelpAndVersionAndRefusesEverythingElse) {
     if (c.outHas.empty()) {
       EXPECT_EQ(r.out, "");
     }
+    // It is read on a terminal of 80 columns: no line may wrap there.
+    for (std::size_t at = 0, end; (end = r.out.find('\n', at)) != std::string::npos; at = end + 1)
+      EXPECT_LT(end - at, 80u) << r.out.substr(at, end - at);
     if (c.errHas.empty()) {
       EXPECT_EQ(r.err, "");
     } else {
