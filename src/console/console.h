@@ -27,6 +27,9 @@ class Console {
   // (clear) and 9 (tab) act; every other code shows its glyph.
   void writeText(std::string_view text);
   void writeLine(std::string_view text = {});
+  // One character as its glyph, control glyphs too (none acts); one that
+  // CP437 lacks as itself, in one or two columns.
+  void writeChar(char32_t c);
   void writeNumber(double n);
   void setCursor(std::optional<int> row, std::optional<int> col = {},
                  std::optional<bool> visible = {});
@@ -76,7 +79,7 @@ class Console {
 
  private:
   void newLine();
-  void putGlyph(std::uint8_t code);
+  void putGlyph(std::uint8_t code, char32_t unicode = 0, int columns = 1);
   void wrapIfPending();
   void clearPixels();
   // Hands the note to the sound with its silence as a rest behind it.

@@ -66,6 +66,7 @@ AfterChar receiveOne(Session& s, Emulations& emulations, double now) {
     emulations.take(s, c);
     return AfterChar::KeyCheck;
   }
+  if (emulations.showsUtf8(s, c)) return AfterChar::KeyCheck;
   if (c == kLineFeed) return AfterChar::NextChar;
   if (c == kBackspace) {
     s.con.writeText(kEraseLeft);
