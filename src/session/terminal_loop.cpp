@@ -208,7 +208,7 @@ Next TerminalLoop::handleKey(const Key& key) {
   if (key.isUnicode()) {
     // Only the VT102 line speaks UTF-8; a CP437 line cannot carry it.
     if (st.terminal.emulation != Emulation::Vt102) return afterKey(s);
-    return sendTyped("?", encodeUtf8(key.codePoint()));
+    return sendTyped("?", encodeUtf8(key.codePoint()), key.codePoint());
   }
   if (key == kEscape) {
     if (st.captureActive) return stopReceive(s);
@@ -230,7 +230,7 @@ Next TerminalLoop::typeText(const std::string& text) {
   return sendTyped(text, typedBytes(s_.state.terminal.emulation, text));
 }
 
-Next TerminalLoop::sendTyped(const std::string& text, const std::string& bytes) {
+Next TerminalLoop::sendTyped(const std::string& text, const std::string& bytes, char32_t shown) {
   Session& s = s_;
   SessionState& st = s.state;
   if (st.alarmColumn > 0) {
@@ -242,7 +242,10 @@ Next TerminalLoop::sendTyped(const std::string& text, const std::string& bytes) 
     }
   }
   if (st.echoOn) {
-    s.con.writeText(text);
+    if (shown)
+      s.con.writeChar(shown);
+    else
+      s.con.writeText(text);
     if (st.printerOn) printerEcho(s, text);
   }
   s.serial.write(bytes);
