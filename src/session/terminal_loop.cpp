@@ -164,13 +164,21 @@ Next TerminalLoop::loopTop() {
       cancelByTransmitter(s);
       return stopTransmit(s);
     }
+    // With the device gone the rest of the file would go nowhere: the
+    // transmit ends as stopped, not as sent.
+    if (gone) return stopTransmit(s);
     if (!lineFull) return transmitter_.nextRecord(s);
+    // The line is slower than the file: the transmit waits for room most of
+    // the time, and the remote's XOFF must hold it then too.
+    transmitter_.checkFlow(s);
   }
+  // What the remote sends during a transmit is the flow check's alone.
+  const bool transmitReads = s.state.transmitActive;
   // Visible, unless the host of a VT102 emulation hid it.
   s.con.setCursor({}, {}, !s.state.terminal.cursorHidden);
   Key key = s.con.readTypedKey();
   std::optional<Duration> soundLeft = key.empty() ? remoteSoundLeft(s) : std::nullopt;
-  if (key.empty() && !soundLeft && s.serial.hasInput()) return Next::receive();
+  if (key.empty() && !soundLeft && !transmitReads && s.serial.hasInput()) return Next::receive();
   flushCapture(s);
   if (!key.empty()) return Next::handleKey(key);
   // While the remote's sound plays its next bytes wait; keys do not.
