@@ -61,6 +61,22 @@ TEST(SendingSide, SendsTheBlocksOfItsRange) {
   }
 }
 
+// A cable without carrier detect never has a call that ends: the file goes
+// out whole.
+TEST(SendingSide, SendsOverALineWithoutCarrierDetect) {
+  WmodemRig t;
+  t.rig.wire.lines.dcd = false;
+  const std::string data = randomFile(5 * 512, 9);
+  t.rig.writeFile("DATA.BIN", data);
+  FarEndReceiver far;
+  t.connect(far);
+  t.startTransfer(request('S', "DATA.BIN"));
+  t.rig.runFor(60);
+  EXPECT_EQ(t.outcomes, std::vector<FileOutcome>{FileOutcome::kEnded}) << t.rig.screenText();
+  EXPECT_EQ(blocks(far.records()), (std::vector<int>{1, 2, 3, 4, 5}));
+  EXPECT_FALSE(t.shows("═══ Carrier Lost ═══"));
+}
+
 // A file to send that is not there is refused before anything goes out;
 // none is made in its place.
 TEST(SendingSide, RefusesAFileThatIsNotThere) {
