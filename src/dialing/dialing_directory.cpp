@@ -126,11 +126,21 @@ Next manualDial(Session& s) {
   return Next::top();
 }
 
+// The directory file; one that cannot be opened ends the command through
+// the error handler.
+DirectoryStore openDirectory(Session& s) {
+  try {
+    return DirectoryStore(s);
+  } catch (const PlatformError& e) {
+    resumeInLoop(s, e, Location::DialDirectory);
+  }
+}
+
 }  // namespace
 
 Next dialingDirectory(Session& s) {
   alert(s);
-  DirectoryStore dir(s);
+  DirectoryStore dir = openDirectory(s);
   int& page = s.state.dialing.dirPage;
   if (page == 0) page = 1;
   // A foreign file kept aside is told once, in the message row.

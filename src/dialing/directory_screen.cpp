@@ -49,6 +49,11 @@ std::string entryLine(int number, const DialEntry& e) {
   return line;
 }
 
+void showEntryText(Session& s, int row, int col, std::string_view text) {
+  s.con.setCursor(row, col);
+  showStored(s, text);
+}
+
 void showDirectory(Session& s, DirectoryStore& dir) {
   Console& con = s.con;
   DialingMemory& m = s.state.dialing;
@@ -66,7 +71,7 @@ void showDirectory(Session& s, DirectoryStore& dir) {
   normalColours(s);
   const int first = firstEntryOfPage(m.dirPage);
   for (int n = first; n < first + kEntriesPerPage; ++n)
-    writeAt(s, entryRow(m.dirPage, n), 1, entryLine(n, dir.read(entryRecord(n))));
+    showEntryText(s, entryRow(m.dirPage, n), 1, entryLine(n, dir.read(entryRecord(n))));
   showPrompt(s);
 }
 

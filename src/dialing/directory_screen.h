@@ -3,6 +3,7 @@
 // and the long distance prefixes, and the prompt's instructions.
 
 #include <string>
+#include <string_view>
 
 #include "dialing/dial_entry.h"
 
@@ -33,6 +34,12 @@ std::string entryLine(int number, const DialEntry& entry);
 // The last 14 characters of a phone text, blank-filled on the left when
 // shorter: the phone column of an entry's line.
 std::string phoneColumn(const std::string& phoneText);
+
+// Writes a text of an entry's line at a position, with control characters
+// made visible as in the dialing command: a name typed with the C/R
+// substitute or a control key, or a damaged file, would otherwise move the
+// cursor or clear the screen in the middle of the page.
+void showEntryText(Session& s, int row, int col, std::string_view text);
 
 // Clears the screen and shows the page in dialing memory, reading records 2
 // to 4 and the page's entries.

@@ -12,6 +12,21 @@ DirectoryStore::DirectoryStore(Session& s) : s_(s) {
                                      kDirRecordSize, [this] { return newDirectory(); });
   file_ = std::move(framed.file);
   keptAs_ = std::move(framed.keptAs);
+  completeShortFile();
+}
+
+void DirectoryStore::completeShortFile() {
+  const std::size_t have = static_cast<std::size_t>(file_->length());
+  const std::size_t whole = static_cast<std::size_t>(entryRecord(kDirEntryCount)) * kDirRecordSize;
+  if (have >= whole) return;
+  const std::string fresh = newDirectory();
+  for (std::size_t at = have / kDirRecordSize * kDirRecordSize; at < whole; at += kDirRecordSize) {
+    const auto record = static_cast<std::uint64_t>(at / kDirRecordSize + 1);
+    std::string bytes = fresh.substr(at, kDirRecordSize);
+    if (at < have)
+      bytes.replace(0, have - at, file_->readRecord(record, kDirRecordSize), 0, have - at);
+    file_->writeRecord(record, bytes);
+  }
 }
 
 DialEntry DirectoryStore::read(int record) {

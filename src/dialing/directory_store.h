@@ -25,7 +25,7 @@ class DirectoryStore {
  public:
   // Opens the file, initialising it as a new directory when it is missing or
   // its header is foreign; a new one is written whole, and a foreign one kept
-  // aside first. Failures throw PlatformError.
+  // aside first. A file cut short is completed. Failures throw PlatformError.
   explicit DirectoryStore(Session& s);
   // The name a foreign file was kept under when it was opened, or empty.
   const std::string& keptAs() const { return keptAs_; }
@@ -47,6 +47,10 @@ class DirectoryStore {
  private:
   // What initialisation writes, made from the dialing memory and the settings.
   std::vector<RecordWrite> initRecords(int first, int last);
+  // A file cut short (a copy broken off, a disk that ran out) keeps the bytes
+  // it holds and gets the rest of a new directory's, so that the entries it
+  // lacks are blank entries and not records of NULs that cannot be dialed.
+  void completeShortFile();
   // A new directory's bytes; the buffer holds its last record, as after
   // initialise(1, 60).
   std::string newDirectory();

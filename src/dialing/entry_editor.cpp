@@ -46,13 +46,13 @@ void askYesNo(Session& s, std::string_view label, char& field) {
 
 void askLineParameters(Session& s, int row, DialEntry& e) {
   askText(s, "Baud rate: ", 4, e.entryBaud);
-  writeAt(s, row, col::kBaud, rightAligned(e.entryBaud, kBaudWidth));
+  showEntryText(s, row, col::kBaud, rightAligned(e.entryBaud, kBaudWidth));
   askLetter(s, "Parity: ", e.entryParity, true);
-  writeAt(s, row, col::kParity, std::string(1, e.entryParity));
+  showEntryText(s, row, col::kParity, std::string(1, e.entryParity));
   askLetter(s, "# data bits: ", e.entryDataBits, false);
-  writeAt(s, row, col::kDataBits, std::string(1, e.entryDataBits));
+  showEntryText(s, row, col::kDataBits, std::string(1, e.entryDataBits));
   askLetter(s, "# stop bits: ", e.entryStopBits, false);
-  writeAt(s, row, col::kStopBits, std::string(1, e.entryStopBits));
+  showEntryText(s, row, col::kStopBits, std::string(1, e.entryStopBits));
 }
 
 // The strip editor. True when a new text was taken, false when the old one
@@ -60,7 +60,7 @@ void askLineParameters(Session& s, int row, DialEntry& e) {
 bool editStripText(Session& s, DialEntry& e) {
   for (;;) {
     clearPromptArea(s);
-    writeAt(s, 22, 1, "old strip/cnvt string: " + e.entryStripText);
+    showEntryText(s, 22, 1, "old strip/cnvt string: " + e.entryStripText);
     s.con.setCursor(23, 1);
     if (askUpper(s, "change this (y/n)? ", 1) != "Y") {
       writeAt(s, 23, 1, std::string(20, ' '));
@@ -109,26 +109,26 @@ void askPacing(Session& s, int row, DialEntry& e) {
   if (answer == "0" || answer == "N" || answer == "n") {
     e.entryPacing = "N";
     e.entryPacingLength = 0;
-    writeAt(s, row, col::kPacing, "  N  ");
+    showEntryText(s, row, col::kPacing, "  N  ");
   } else if (!answer.empty()) {
     e.entryPacing = answer;
     e.entryPacingLength = static_cast<int>(answer.size());
-    writeAt(s, row, col::kPacing, "p=" + padded(answer, kPacingWidth));
+    showEntryText(s, row, col::kPacing, "p=" + padded(answer, kPacingWidth));
   }
 }
 
 void askRemaining(Session& s, int row, DialEntry& e) {
   clearQuestionRow(s);
   askYesNo(s, "Echo on (y/n)? ", e.entryEcho);
-  writeAt(s, row, col::kEcho, std::string(1, e.entryEcho));
+  showEntryText(s, row, col::kEcho, std::string(1, e.entryEcho));
   clearQuestionRow(s);
   askYesNo(s, "Messages on (y/n)? ", e.entryMessages);
-  writeAt(s, row, col::kMessages, std::string(1, e.entryMessages));
+  showEntryText(s, row, col::kMessages, std::string(1, e.entryMessages));
   clearQuestionRow(s);
   if (askStripping(s, e)) {
     clearPromptArea(s);
-    writeAt(s, row, col::kStrip,
-            e.entryStripCount == 0 ? std::string("N") : std::to_string(e.entryStripCount));
+    showEntryText(s, row, col::kStrip,
+                  e.entryStripCount == 0 ? std::string("N") : std::to_string(e.entryStripCount));
   }
   askPacing(s, row, e);
 }
@@ -146,7 +146,7 @@ void editEntry(Session& s, DirectoryStore& dir, int entry, const std::string& ty
     s.con.setCursor(22, 1);
     std::string name = ask(s, "Name: ", kNameWidth);
     if (!name.empty()) e.entryName = name;
-    writeAt(s, row, col::kName, padded(e.entryName, kNameWidth + 1));
+    showEntryText(s, row, col::kName, padded(e.entryName, kNameWidth + 1));
 
     clearQuestionRow(s);
     std::string phone = ask(s, "Phone number: ", kPhoneWidth);
@@ -154,7 +154,7 @@ void editEntry(Session& s, DirectoryStore& dir, int entry, const std::string& ty
       e.phoneText = phone;
       e.phoneLength = static_cast<int>(phone.size());
     }
-    writeAt(s, row, col::kPhone, phoneColumn(e.phoneText));
+    showEntryText(s, row, col::kPhone, phoneColumn(e.phoneText));
 
     clearQuestionRow(s);
     if (!keeps(askUpper(s, "Communications parameters ok (y/n)? ", 1)))

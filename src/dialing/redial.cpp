@@ -24,6 +24,13 @@ constexpr const char* kConnectMusic = "MBMSL64N39N46";
 constexpr int kForegroundWhite = 7;
 constexpr int kBlinkingBrightWhite = 31;
 
+// Every delay, the setting's too, is at least the minimum: a delay of 0 (an
+// empty or non-numeric setting) would end each pass before its keys are read,
+// and the space bar could never stop the redial.
+int passDelay(int seconds) {
+  return std::max(seconds, kMinimumDelay);
+}
+
 // How long one playing of a music string lasts.
 Duration musicLength(std::string_view music) {
   MusicState fresh;
@@ -38,7 +45,7 @@ class Redialer {
       : s_(s),
         con_(s.con),
         dialLine_(s.state.dialing.dialCommand + s.state.redialNumber),
-        delay_(s.derived.redialDelaySeconds) {}
+        delay_(passDelay(s.derived.redialDelaySeconds)) {}
 
   Next run() {
     con_.clearScreen();
@@ -137,10 +144,7 @@ class Redialer {
     con_.setCursor(13, 1);
     con_.writeText("GIVE NEW DELAY IN SECONDS (10 sec. minimum  cr=default)? ");
     int delay = textInt(editLine(s_, 5, EditMode::Plain));
-    if (delay == 0)
-      delay_ = s_.derived.redialDelaySeconds;
-    else
-      delay_ = std::max(delay, kMinimumDelay);
+    delay_ = passDelay(delay == 0 ? s_.derived.redialDelaySeconds : delay);
     con_.setCursor(13, 1);
     con_.writeText(std::string(78, ' '));
   }

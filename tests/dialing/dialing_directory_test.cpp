@@ -82,6 +82,39 @@ TEST_F(Directory, AForeignFileIsKeptAsideAndANewOneMade) {
   EXPECT_EQ(rig.row(20), "");
 }
 
+// A file cut off in entry 2's record once showed the entries it lacked as
+// records of NULs, which could not be dialed.
+TEST_F(Directory, AFileCutShortKeepsWhatItHoldsAndGetsBlankEntries) {
+  const DialEntry first = boardEntry("Night Owl BBS", "555-1212");
+  DialEntry second = boardEntry("Cut Off BBS", "555-9999");
+  const std::size_t cut = 5 * kDirRecordSize + 60;  // entry 2's name and number
+  rig.writeFile("ra-comm.dir", directoryBytes({{1, first}, {2, second}}).substr(0, cut));
+  start();
+  open();
+  EXPECT_EQ(rig.row(7), " 3-" + kBlankLine);
+  // Entry 2's fields after its number are those of a blank entry.
+  second.phoneLength = 14;
+  EXPECT_EQ(rig.readFile("ra-comm.dir"), directoryBytes({{1, first}, {2, second}}));
+  EXPECT_FALSE(rig.fileExists("ra-comm.dir.bad"));
+}
+
+// A form feed in a name once cleared the screen in the middle of the page,
+// and a carriage return (the C/R substitute typed in a name) broke its line.
+TEST_F(Directory, ControlCharactersOfAnEntryAreShownNotObeyed) {
+  start({{1, boardEntry("Ab\fcd", "555\r1212")}});
+  open();
+  const std::string header = rig.row(1);
+  EXPECT_TRUE(header.starts_with("═══ Dialing Directory  1  ═══")) << rig.screenText();
+  EXPECT_EQ(rig.row(5), " 1-AbLcd" + std::string(19, ' ') + "        555}1212" +
+                            "   1200-N-8-1    N    N    N     N");
+  EXPECT_EQ(rig.fg(5, 6), 15);
+  EXPECT_EQ(rig.fg(5, 7), 7);
+  // The same typed into the editor, which shows each answer on the line.
+  rig.typeAndRun("r2\rX\fY\r");
+  EXPECT_EQ(rig.row(1), header);
+  EXPECT_TRUE(rig.row(6).starts_with(" 2-XLY ")) << rig.row(6);
+}
+
 TEST_F(Directory, RefusedRepliesBeepAndPromptAgain) {
   start();
   open();

@@ -109,6 +109,24 @@ TEST_F(Redial, KeysOfAPass) {
   }
 }
 
+// A delay setting of 0 (empty, or no number) once ended every pass before
+// its keys were looked at: the redial could not be stopped.
+class RedialDelaySetting : public Redial, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(RedialDelaySetting, BelowTheMinimumWaitsTheMinimumAndTheSpaceBarStops) {
+  start("BUSY, SILENCE", GetParam());
+  dialByHand();
+  redial();
+  const std::vector<double> dials = writesOf(kDial);
+  const std::vector<double> aborts = writesOf("A\r");
+  ASSERT_FALSE(aborts.empty());
+  EXPECT_NEAR(aborts[0] - dials[0], 10, 1.5);
+  rig.typeAndRun(" ");
+  EXPECT_EQ(rig.row(1), "═══ Redial Terminated...Back in Terminal Mode ═══");
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, RedialDelaySetting, ::testing::Values("", "0", "-5", "4"));
+
 TEST_F(Redial, TheSpaceBarTerminates) {
   start("BUSY, SILENCE");
   dialByHand();

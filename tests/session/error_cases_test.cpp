@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <regex>
 
@@ -375,6 +376,27 @@ TEST_F(ErrorCases, CantReadOrWriteGoesBackToStartUp) {
   EXPECT_EQ(actNow(WriteProtected, Location::SettingsWrite, {}, 'k'), Resume::StartupKeys);
   EXPECT_EQ(rig.row(1), "");
   expectLog({{70, 300}, {71, 12}, {70, 520}});
+}
+
+// A folder where the directory or the key file should be: the command says
+// so and ends; the program goes on.
+TEST_F(ErrorCases, TheDirectoryOrKeyFileThatIsNotAFileEndsItsCommand) {
+  begin();
+  rig.dir.mkdir("ra-comm.dir");
+  rig.pressAndRun(scan::kAltD);
+  EXPECT_FALSE(rig.finished());
+  EXPECT_EQ(rig.row(1), "═══ ra-comm.dir cannot be used (Bad file name)");
+  std::filesystem::remove(rig.dir.at("ra-comm.key"));
+  rig.dir.mkdir("ra-comm.key");
+  rig.pressAndRun(scan::kAltJ);
+  rig.typeAndRun("R");
+  rig.pressAndRun(scan::kF1);
+  rig.typeAndRun("abc\r");
+  EXPECT_FALSE(rig.finished());
+  EXPECT_EQ(rig.row(1), "═══ ra-comm.key cannot be used (Bad file name)");
+  rig.typeAndRun("x");
+  EXPECT_EQ(rig.wire.takeSent().back(), 'x');
+  expectLog({{64, 600}, {64, 430}});
 }
 
 TEST_F(ErrorCases, NoSerialPortEndsTheProgram) {

@@ -269,6 +269,19 @@ TEST_F(Transmit, AFarEndThatReadsNothingMoreHoldsTheSendButNotTheKeys) {
   EXPECT_EQ(rig.rowRaw(25).find("reads nothing"), std::string::npos);
 }
 
+// Alt-H, offered as the way out of a far end that reads nothing, ends the
+// upload with the call.
+TEST_F(Transmit, HangingUpEndsTheUpload) {
+  rig.wire.room = 200;
+  begin(std::string(600, 'q'));
+  rig.wire.takeSent();
+  rig.pressAndRun(scan::kAltH);
+  EXPECT_TRUE(endedWith(kStopped));
+  rig.wire.room = 10000;
+  rig.runFor(5);
+  EXPECT_EQ(rig.wire.takeSent().find('q'), std::string::npos);
+}
+
 TEST_F(Transmit, KeysBetweenRecords) {
   // A typed key goes to the line between two records; Esc stops.
   begin(std::string(300, 'q'), "", "k");

@@ -5,10 +5,14 @@
 #include "session/core/command_services.h"
 #include "session/core/seconds_clock.h"
 #include "session/core/session.h"
+#include "transfer/transmit.h"
 
 namespace zl {
 
 Next hangup(Session& s) {
+  // The call ends, and with it a text upload: its next records would go to
+  // the modem's command interpreter instead of the remote.
+  if (s.state.transmitActive) stopTransmit(s);
   bool was450 = s.serial.rate450();
   reopenPort(s);
   s.serial.write("+++\r");

@@ -246,7 +246,8 @@ class Decider {
     return std::nullopt;
   }
 
-  // The program's own files at start-up and a file that cannot be deleted.
+  // The program's own files at start-up and at the commands that open them,
+  // and a file that cannot be deleted.
   Decided startUpFiles() const {
     using L = Location;
     using R = Resume;
@@ -270,6 +271,15 @@ class Decider {
       return go(effects + std::vector<ErrorEffect>{ClearScreen{}}, R::StartupKeys);
     }
     if (where_ == L::DeleteFile) return go(notChanged(code_, " ... not deleted"), R::Skip);
+    // The directory or the key file that a command works on is not a file
+    // (a folder, a device): named, and the command ends. The program goes on.
+    if (code_ == ErrorCode::BadFileName &&
+        (where_ == L::DialDirectory || where_ == L::KeyDirectory)) {
+      const std::string& file = where_ == L::DialDirectory ? f_.dirPath : f_.keyPath;
+      return go({ClearScreen{}, Beep{},
+                 Line{cp("═══ ") + file + " cannot be used (" + errorCodeMessage(code_) + ")"}},
+                R::LoopTop);
+    }
     // A start-up file that cannot be used for another reason is named, and
     // start-up goes on without it.
     if (where_ == L::SettingsTemplate)

@@ -29,6 +29,7 @@ struct ErrorFacts {
   std::string commPort{};      // the serial port's name
   std::string settingsPath{};  // the settings file
   std::string keyPath{};       // the function key file
+  std::string dirPath{};       // the dialing directory file
   std::string fileDrive{};     // the drive of the program's files; empty: the start directory
   std::string detail{};        // what the failure itself tells (the holder of a locked device)
 };

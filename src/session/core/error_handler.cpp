@@ -22,6 +22,7 @@ ErrorFacts errorFacts(const Session& s) {
   f.lineGone = s.serial.deviceGone();
   f.settingsPath = s.derived.defFilePath;
   f.keyPath = s.derived.keyFilePath;
+  f.dirPath = s.derived.dirFilePath;
   f.fileDrive = s.derived.fileDrive;
   return f;
 }

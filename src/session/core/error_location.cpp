@@ -58,6 +58,7 @@ constexpr std::array kTable = {
     LocationResumes{L::SettingsWrite, kFromKeys, {}},
     // A device error pauses, then applying goes on like a refused value.
     LocationResumes{L::PrinterSettings, {R::Skip, R::LoopTop}, {R::Skip, R::LoopTop}},
+    LocationResumes{L::DialDirectory, kFromKeys, {}},
     LocationResumes{L::DialOpen, kFromKeys | ResumeSet{R::DirectoryRevise}, {R::DirectoryRevise}},
     LocationResumes{L::DialStrip, {R::Skip, R::LoopTop, R::DirectoryRevise}, {R::DirectoryRevise}},
     // A full disk here is the exchange's own file: the Esc cancel.

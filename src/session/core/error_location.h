@@ -39,6 +39,7 @@ enum class Location : int {
   XmodemSend = 480,       // the XMODEM sender
   SettingsWrite = 520,    // writing the settings file for new defaults
   PrinterSettings = 570,  // applying the printer name and width
+  DialDirectory = 600,    // opening the dialing directory file
   DialOpen = 609,         // opening the port with a dial entry's parameters
   DialStrip = 615,        // turning a dial entry's strip codes into characters
   Wmodem = 1037,          // anywhere in a WMODEM exchange

@@ -74,6 +74,7 @@ ErrorFacts named(ErrorFacts f) {
   f.commPort = "COM1:";
   f.settingsPath = "ra-comm.def";
   f.keyPath = "ra-comm.key";
+  f.dirPath = "ra-comm.dir";
   return f;
 }
 
@@ -195,6 +196,12 @@ const Case kCases[] = {
     // Any other failure of a delete: the reason, and the command ends.
     {FileNotFound, L::DeleteFile, {}, kLog,
      {Beep{}, Line{"═══ File not found ... not deleted"}}, R::Skip},
+    // The directory or key file that a command opens is not a file: named,
+    // and the command ends.
+    {BadFileName, L::DialDirectory, {}, kLog,
+     {ClearScreen{}, Beep{}, Line{"═══ ra-comm.dir cannot be used (Bad file name)"}}, R::LoopTop},
+    {BadFileName, L::KeyDirectory, {}, kLog,
+     {ClearScreen{}, Beep{}, Line{"═══ ra-comm.key cannot be used (Bad file name)"}}, R::LoopTop},
     // A start-up file that cannot be used otherwise: named, and start-up goes on.
     {BadFileName, L::SettingsTemplate, {}, kLog,
      {Notice{"ra-comm.def cannot be used (Bad file name); the defaults are in force for this "
