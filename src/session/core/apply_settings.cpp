@@ -72,7 +72,9 @@ void applySettings(Session& s) {
   d.fileDrive =
       set.value(kDefaultDrive) == s.state.unusableDrive ? std::string() : set.value(kDefaultDrive);
   const std::string& drive = d.fileDrive;
-  d.defFilePath = drive + "ra-comm.def";
+  // Start-up reads the settings from the start directory alone, so they are
+  // written back there whatever "Default drive" says.
+  d.defFilePath = "ra-comm.def";
   d.dirFilePath = drive + "ra-comm.dir";
   d.keyFilePath = drive + "ra-comm.key";
   d.errorLogPath = drive + "ZLK-ERR.DOC";
