@@ -115,6 +115,21 @@ TEST_F(DriveChange, TheProgramsOwnFilesStayWhereTheProgramStarted) {
     EXPECT_FALSE(rig.fileExists(std::string("SUB/") + name)) << name;
 }
 
+// A capture goes on into the file it opened, which a dump opens again.
+TEST_F(DriveChange, ACaptureKeepsItsFile) {
+  rig.press(scan::kPgDn);
+  rig.typeAndRun("cap.txt\r");
+  rig.receive("ab");
+  rig.run();
+  change("\\SUB");
+  rig.pressAndRun(scan::kAltS);
+  rig.receive("cd");
+  rig.run();
+  rig.pressAndRun(scan::kPgDn);
+  EXPECT_EQ(rig.readFile("CAP.TXT"), "abcd");
+  EXPECT_FALSE(rig.fileExists("SUB/CAP.TXT"));
+}
+
 TEST_F(DriveChange, ADirectoryThatIsNotThereCancels) {
   struct Case {
     std::optional<int> result;  // what the platform's change gives
