@@ -2,8 +2,10 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -37,18 +39,18 @@ constexpr std::string_view kUsage =
     "Usage: zephlink [--help | --version]\n"
     "\n"
     "ZEPH-LINK " ZL_VERSION_TEXT
-    ", a serial-line and modem communications program: a colour terminal for\n"
-    "bulletin boards and remote computers, file transfers with XMODEM, and a built-in\n"
-    "Hayes-style modem that dials hosts on the internet.\n"
+    ", a serial-line and modem communications program: a colour\n"
+    "terminal for bulletin boards and remote computers, file transfers with\n"
+    "XMODEM, and a built-in Hayes-style modem that dials hosts on the internet.\n"
     "\n"
-    "It takes no arguments and runs in the current directory, where it reads and writes\n"
-    "ra-comm.def (its settings), ra-comm.key (function key strings), zephlink.pbk (phone\n"
-    "book), zephlink.drv (drive letters), ZLK-ERR.DOC (error log), LPT1.PRN (printer\n"
-    "output) and the files you capture or receive.\n"
+    "It takes no arguments and runs in the current directory, where it reads and\n"
+    "writes ra-comm.def (its settings), ra-comm.key (function key strings),\n"
+    "zephlink.pbk (phone book), zephlink.drv (drive letters), ZLK-ERR.DOC (error\n"
+    "log), LPT1.PRN (printer output) and the files you capture or receive.\n"
     "\n"
-    "The line is the setting \"Comm. port\" in ra-comm.def: COM1: (the default) to COM4: is\n"
-    "the built-in modem, where ATDT host:port calls a host; a device path such as\n"
-    "/dev/ttyUSB0 is a serial port.\n"
+    "The line is the setting \"Comm. port\" in ra-comm.def: COM1: (the default) to\n"
+    "COM4: is the built-in modem, where ATDT host:port calls a host; a device\n"
+    "path such as /dev/ttyUSB0 is a serial port.\n"
     "\n"
     "The full description: man zephlink\n";
 
@@ -56,6 +58,14 @@ constexpr std::string_view kNoArguments =
     "zephlink takes no arguments: the line is chosen by the setting \"Comm. port\" in "
     "ra-comm.def (a device such as /dev/ttyUSB0, or COM1: for the built-in modem); see "
     "zephlink --help\n";
+
+// An answer that could not be written (stdout on a full disk) is a failure
+// to report, not a success.
+int written(int status) {
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;
+  std::fprintf(stderr, "zephlink: the answer could not be written: %s\n", std::strerror(errno));
+  return 1;
+}
 
 // The command line holds no options for the program's work (that is the
 // settings file's); it only answers --help and --version. Returns the exit
@@ -65,11 +75,11 @@ std::optional<int> answerCommandLine(int argc, char** argv) {
   std::string_view arg = argv[1];
   if (argc == 2 && arg == "--help") {
     std::fwrite(kUsage.data(), 1, kUsage.size(), stdout);
-    return 0;
+    return written(0);
   }
   if (argc == 2 && arg == "--version") {
     std::printf("zephlink (ZEPH-LINK) %s\n", ZL_VERSION_TEXT);
-    return 0;
+    return written(0);
   }
   std::fwrite(kNoArguments.data(), 1, kNoArguments.size(), stderr);
   return 2;

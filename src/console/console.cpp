@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "console/char_width.h"
 #include "console/control_codes.h"
+#include "console/cp437.h"
 #include "console/number_text.h"
 #include "platform/platform_error.h"
 
@@ -31,17 +33,29 @@ void Console::newLine() {
   screen_.moveCursor(row, 1);
 }
 
-void Console::putGlyph(std::uint8_t code) {
+void Console::putGlyph(std::uint8_t code, char32_t unicode, int columns) {
   wrapIfPending();
+  // A wide character that the last column cannot hold goes on the next line.
+  if (columns == 2 && screen_.cursorCol() == screen_.width()) newLine();
   int row = screen_.cursorRow();
   int col = screen_.cursorCol();
-  screen_.set(row, col, Cell{code, attr()});
+  screen_.set(row, col, Cell{code, attr(), unicode});
+  if (columns == 2) screen_.set(row, col + 1, Cell{' ', attr(), kRightHalf});
   Graphics& g = screen_.graphics();
   if (g.mode() != ScreenMode::Text) g.drawChar(row, col, code, fg_ & 15, bg_, screen_.width());
-  if (col < screen_.width())
-    screen_.moveCursor(row, col + 1);
-  else if (row < ScreenModel::kRows)
-    wrapPending_ = true;
+  int last = col + columns - 1;
+  if (last < screen_.width()) {
+    screen_.moveCursor(row, last + 1);
+  } else {
+    screen_.moveCursor(row, last);
+    if (row < ScreenModel::kRows) wrapPending_ = true;
+  }
+}
+
+void Console::writeChar(char32_t c) {
+  if (std::optional<std::uint8_t> code = cp437CodeOf(c)) return putGlyph(*code);
+  int columns = charWidth(c);
+  if (columns > 0) putGlyph('?', c, columns);  // combining marks are left out
 }
 
 void Console::writeText(std::string_view text) {
@@ -166,12 +180,19 @@ void Console::setMode(int mode, int colourSwitch, int, int) {
   screen_.setWidth(mode == 1 ? 40 : 80, attr());
 }
 
-Key Console::readKey() {
+Key Console::readTypedKey() {
   if (display_) display_->refresh(false);
   // The receive path looks for a key after every character: most often
   // there is none, which hasKey() says for less than taking one.
   if (!keys_.hasKey()) return {};
   return keys_.nextKey().value_or(Key{});
+}
+
+Key Console::readKey() {
+  for (;;) {
+    Key k = readTypedKey();
+    if (!k.isUnicode()) return k;
+  }
 }
 
 Key Console::waitKey() {

@@ -27,6 +27,9 @@ class Console {
   // (clear) and 9 (tab) act; every other code shows its glyph.
   void writeText(std::string_view text);
   void writeLine(std::string_view text = {});
+  // One character as its glyph, control glyphs too (none acts); one that
+  // CP437 lacks as itself, in one or two columns.
+  void writeChar(char32_t c);
   void writeNumber(double n);
   void setCursor(std::optional<int> row, std::optional<int> col = {},
                  std::optional<bool> visible = {});
@@ -51,6 +54,9 @@ class Console {
 
   // Keyboard.
   Key readKey();  // never waits; empty when no key
+  // As readKey(), and also the typed characters that CP437 lacks, which
+  // readKey() drops (only the terminal's UTF-8 line can send them).
+  Key readTypedKey();
   Key waitKey();  // waits for one key
   // A line ended by Enter, echoed, with backspace; nothing when Esc ends it.
   std::optional<std::string> readLineRaw();
@@ -73,7 +79,7 @@ class Console {
 
  private:
   void newLine();
-  void putGlyph(std::uint8_t code);
+  void putGlyph(std::uint8_t code, char32_t unicode = 0, int columns = 1);
   void wrapIfPending();
   void clearPixels();
   // Hands the note to the sound with its silence as a rest behind it.

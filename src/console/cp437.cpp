@@ -109,31 +109,34 @@ std::string cp437ToUtf8(std::string_view text) {
   return out;
 }
 
+char32_t nextUtf8(std::string_view utf8, std::size_t& i) {
+  unsigned char b = static_cast<unsigned char>(utf8[i]);
+  char32_t c;
+  int len;
+  if (b < 0x80) {
+    c = b;
+    len = 1;
+  } else if ((b & 0xE0) == 0xC0) {
+    c = b & 0x1F;
+    len = 2;
+  } else if ((b & 0xF0) == 0xE0) {
+    c = b & 0x0F;
+    len = 3;
+  } else {
+    c = b & 0x07;
+    len = 4;
+  }
+  for (int k = 1; k < len && i + k < utf8.size(); ++k)
+    c = (c << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+  i += len;
+  return c;
+}
+
 std::string cp(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
-  for (std::size_t i = 0; i < utf8.size();) {
-    unsigned char b = static_cast<unsigned char>(utf8[i]);
-    char32_t c;
-    int len;
-    if (b < 0x80) {
-      c = b;
-      len = 1;
-    } else if ((b & 0xE0) == 0xC0) {
-      c = b & 0x1F;
-      len = 2;
-    } else if ((b & 0xF0) == 0xE0) {
-      c = b & 0x0F;
-      len = 3;
-    } else {
-      c = b & 0x07;
-      len = 4;
-    }
-    for (int k = 1; k < len && i + k < utf8.size(); ++k)
-      c = (c << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-    i += len;
-    out += static_cast<char>(codeForGlyph(c));
-  }
+  for (std::size_t i = 0; i < utf8.size();)
+    out += static_cast<char>(codeForGlyph(nextUtf8(utf8, i)));
   return out;
 }
 

@@ -26,6 +26,9 @@ std::string_view cp437Utf8(std::uint8_t code);
 // CP437 text to UTF-8 (every byte as its glyph).
 std::string cp437ToUtf8(std::string_view cp437);
 
+// The character of UTF-8 text that starts at `i`, which moves past it.
+char32_t nextUtf8(std::string_view utf8, std::size_t& i);
+
 // UTF-8 text to CP437 bytes: ASCII passes unchanged, every other character
 // becomes the code whose glyph it is ('?' when there is none). Program texts
 // are written as UTF-8 literals and turned into CP437 with this.

@@ -259,9 +259,13 @@ void KeyboardDecoder::continueUtf8(unsigned char b, Duration now) {
   }
   pending_ += static_cast<char>(b);
   if (pending_.size() < utf8Length(static_cast<unsigned char>(pending_[0]))) return;
-  std::string code = cp(pending_);
+  std::size_t at = 0;
+  char32_t c = nextUtf8(pending_, at);
   pending_.clear();
-  if (code != "?") keys_.push_back(Key(code[0]));  // no CP437 glyph: dropped
+  if (std::optional<std::uint8_t> code = cp437CodeOf(c))
+    keys_.push_back(Key(static_cast<char>(*code)));
+  else
+    keys_.push_back(Key::unicode(c));
 }
 
 void KeyboardDecoder::continueEscape(unsigned char b, Duration now) {

@@ -1,6 +1,7 @@
 #pragma once
-// Keys as the program sees them: one character, or an extended key with its
-// PC keyboard scan code.
+// Keys as the program sees them: one character, an extended key with its
+// PC keyboard scan code, or a typed character that CP437 lacks (which only a
+// UTF-8 line can carry).
 
 #include <cstdint>
 #include <string>
@@ -15,26 +16,30 @@ class Key {
   // `key == '\r'`.
   constexpr Key(char c) : kind_(Kind::Character), code_(static_cast<std::uint8_t>(c)) {}
   static constexpr Key extended(std::uint8_t scan) { return Key(Kind::Extended, scan); }
+  static constexpr Key unicode(char32_t c) { return Key(Kind::Unicode, c); }
 
   constexpr bool empty() const { return kind_ == Kind::None; }
   constexpr bool isCharacter() const { return kind_ == Kind::Character; }
   constexpr bool isExtended() const { return kind_ == Kind::Extended; }
+  constexpr bool isUnicode() const { return kind_ == Kind::Unicode; }
+  // The character of a Unicode key; 0 for any other.
+  constexpr char32_t codePoint() const { return isUnicode() ? code_ : 0; }
   // The character; NUL for an extended key, as the PC keyboard service gives
   // it, and for no key.
   constexpr char character() const { return isCharacter() ? static_cast<char>(code_) : '\0'; }
   // The scan code of an extended key; -1 for any other.
-  constexpr int scan() const { return isExtended() ? code_ : -1; }
+  constexpr int scan() const { return isExtended() ? static_cast<int>(code_) : -1; }
   // The character as a text of one byte; empty for an extended key or none.
   std::string text() const { return isCharacter() ? std::string(1, character()) : std::string(); }
 
   constexpr bool operator==(const Key&) const = default;
 
  private:
-  enum class Kind : std::uint8_t { None, Character, Extended };
-  constexpr Key(Kind kind, std::uint8_t code) : kind_(kind), code_(code) {}
+  enum class Kind : std::uint8_t { None, Character, Extended, Unicode };
+  constexpr Key(Kind kind, char32_t code) : kind_(kind), code_(code) {}
 
   Kind kind_ = Kind::None;
-  std::uint8_t code_ = 0;
+  char32_t code_ = 0;
 };
 
 constexpr Key extendedKey(std::uint8_t scan) {

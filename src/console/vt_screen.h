@@ -69,8 +69,8 @@ class VtScreen {
   void deleteChars(int n);
   void scrollUp(int n);  // the region; scrollDown for the other way
   void scrollDown(int n);
-  // An invalid region (top not above bottom) is the whole screen; the
-  // cursor goes home.
+  // The cursor goes home; an invalid region (top not above bottom) is
+  // ignored, as xterm does.
   void setMargins(int top, int bottom);
 
   void setOriginMode(bool on);

@@ -88,7 +88,10 @@ void applyOption(OpenSpec& spec, std::string_view item, std::string_view text) {
 }  // namespace
 
 OpenSpec parseOpenString(std::string_view text) {
-  auto colon = text.find(':');
+  // The name ends at the last colon: the line's items hold none, and a
+  // device named by its place on the bus (/dev/serial/by-path/...) has
+  // colons of its own.
+  auto colon = text.rfind(':');
   if (colon == std::string_view::npos || colon == 0) badName(text, "no port name");
   OpenSpec spec;
   spec.port = std::string(text.substr(0, colon + 1));

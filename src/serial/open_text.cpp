@@ -10,7 +10,7 @@ std::string openText(const std::string& portName, const std::string& parameters,
 }
 
 std::string parameterText(const std::string& openText, std::size_t length) {
-  std::size_t colon = openText.find(':');
+  std::size_t colon = openText.rfind(':');
   std::size_t start = colon == std::string::npos ? 0 : colon + 1;
   return openText.substr(start, length);
 }

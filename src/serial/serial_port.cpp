@@ -219,8 +219,10 @@ void SerialPort::waitTransmitterIdle() {
 
 void SerialPort::preparePoll(PollSet& set) {
   // A device that failed is left alone until the failure has been reported:
-  // a hung-up descriptor would end every poll at once.
-  if (!device_ || failure_) return;
+  // a hung-up descriptor would end every poll at once. One that has gone has
+  // no descriptor, only the line's look for it, which a wait for keys alone
+  // (a prompt, a menu) must not stop.
+  if (!device_ || (failure_ && !device_->gone())) return;
   std::size_t first = set.fds().size();
   device_->preparePoll(set);
   // With the buffer full the device keeps what arrives (and the kernel or the
@@ -230,7 +232,11 @@ void SerialPort::preparePoll(PollSet& set) {
 }
 
 void SerialPort::afterPoll(const PollSet& set) {
-  if (!device_ || failure_) return;
+  if (!device_) return;
+  if (failure_) {
+    if (device_->gone()) device_->afterPoll(set);
+    return;
+  }
   try {
     device_->afterPoll(set);
     sincePoll_ = 0;

@@ -115,16 +115,21 @@ void loadKeys(Session& s) {
   }
 }
 
+// A modem has answered its init string well within this; a line that goes
+// on talking (a console printing its log, a device that streams) must not
+// hold the start-up: what comes after it is shown in the terminal.
+constexpr int kModemAnswerPasses = 5;
+
 void openPortAndModem(Session& s) {
   try {
     s.serial.close();
     s.serial.open(s.state.portOpenString);
     s.serial.write(s.derived.modemInitLine);
-    while (s.serial.hasInput()) {
+    for (int pass = 0; pass < kModemAnswerPasses && s.serial.hasInput(); ++pass) {
       s.serial.read(s.serial.bytesWaiting());
       pause(s, 1);
     }
-    s.state.bufferSize = s.serial.freeSpace();
+    s.state.bufferSize = SerialPort::kBufferSize;
   } catch (const PlatformError& e) {
     resumeHere(s, e, Location::PortOpen);
   }

@@ -66,6 +66,7 @@ AfterChar receiveOne(Session& s, Emulations& emulations, double now) {
     emulations.take(s, c);
     return AfterChar::KeyCheck;
   }
+  if (emulations.showsUtf8(s, c)) return AfterChar::KeyCheck;
   if (c == kLineFeed) return AfterChar::NextChar;
   if (c == kBackspace) {
     s.con.writeText(kEraseLeft);
@@ -163,13 +164,21 @@ Next TerminalLoop::loopTop() {
       cancelByTransmitter(s);
       return stopTransmit(s);
     }
+    // With the device gone the rest of the file would go nowhere: the
+    // transmit ends as stopped, not as sent.
+    if (gone) return stopTransmit(s);
     if (!lineFull) return transmitter_.nextRecord(s);
+    // The line is slower than the file: the transmit waits for room most of
+    // the time, and the remote's XOFF must hold it then too.
+    transmitter_.checkFlow(s);
   }
+  // What the remote sends during a transmit is the flow check's alone.
+  const bool transmitReads = s.state.transmitActive;
   // Visible, unless the host of a VT102 emulation hid it.
   s.con.setCursor({}, {}, !s.state.terminal.cursorHidden);
-  Key key = s.con.readKey();
+  Key key = s.con.readTypedKey();
   std::optional<Duration> soundLeft = key.empty() ? remoteSoundLeft(s) : std::nullopt;
-  if (key.empty() && !soundLeft && s.serial.hasInput()) return Next::receive();
+  if (key.empty() && !soundLeft && !transmitReads && s.serial.hasInput()) return Next::receive();
   flushCapture(s);
   if (!key.empty()) return Next::handleKey(key);
   // While the remote's sound plays its next bytes wait; keys do not.
@@ -204,6 +213,11 @@ Next TerminalLoop::handleKey(const Key& key) {
   }
   if (lookingBack(s)) return scrollbackKey(s, key);
   if (isExtended(key)) return dispatchExtendedKey(s, key);
+  if (key.isUnicode()) {
+    // Only the VT102 line speaks UTF-8; a CP437 line cannot carry it.
+    if (st.terminal.emulation != Emulation::Vt102) return afterKey(s);
+    return sendTyped("?", encodeUtf8(key.codePoint()), key.codePoint());
+  }
   if (key == kEscape) {
     if (st.captureActive) return stopReceive(s);
     if (st.transmitActive) return stopTransmit(s);
@@ -221,6 +235,10 @@ Next TerminalLoop::handleKey(const Key& key) {
 }
 
 Next TerminalLoop::typeText(const std::string& text) {
+  return sendTyped(text, typedBytes(s_.state.terminal.emulation, text));
+}
+
+Next TerminalLoop::sendTyped(const std::string& text, const std::string& bytes, char32_t shown) {
   Session& s = s_;
   SessionState& st = s.state;
   if (st.alarmColumn > 0) {
@@ -232,10 +250,13 @@ Next TerminalLoop::typeText(const std::string& text) {
     }
   }
   if (st.echoOn) {
-    s.con.writeText(text);
+    if (shown)
+      s.con.writeChar(shown);
+    else
+      s.con.writeText(text);
     if (st.printerOn) printerEcho(s, text);
   }
-  s.serial.write(typedBytes(st.terminal.emulation, text));
+  s.serial.write(bytes);
   return afterKey(s);
 }
 
@@ -259,7 +280,7 @@ Next TerminalLoop::receiveBurst(Emulations& remote) {
     }
     // While the temporary Alt key editor is active the keys are its own.
     if (!s.state.altEditActive) {
-      Key key = s.con.readKey();
+      Key key = s.con.readTypedKey();
       if (!key.empty()) return Next::handleKey(key);
     }
     if (!backlogWaits(s)) return endOfBurst(s);

@@ -27,6 +27,9 @@ class TerminalLoop {
   Next loopTop();
   Next handleKey(const Key& key);
   Next typeText(const std::string& text);
+  // Typed text as it is echoed (CP437) and as the line receives it; a
+  // character CP437 lacks is echoed as `shown`, and printed as `text`.
+  Next sendTyped(const std::string& text, const std::string& bytes, char32_t shown = 0);
   Next receiveBurst(Emulations& remote);
   // Tells on the status line, once, that the line takes no more and what
   // waits for it, and takes the line back when it frees.

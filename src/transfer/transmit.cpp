@@ -189,6 +189,14 @@ Next Transmitter::nextRecord(Session& s) {
   return Next::top();
 }
 
+void Transmitter::checkFlow(Session& s) {
+  try {
+    flow_.check(s);
+  } catch (const PlatformError& e) {
+    resumeInLoop(s, e, Location::Transmit);
+  }
+}
+
 namespace {
 
 void endTransmit(Session& s) {

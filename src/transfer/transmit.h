@@ -21,6 +21,9 @@ class Transmitter {
   Next begin(Session& s);
   // Sends records until a key is pressed or the file ends.
   Next nextRecord(Session& s);
+  // While the line is too full for the next record: what the remote sends
+  // still goes to the flow check, so that its XOFF holds the records to come.
+  void checkFlow(Session& s);
 
  private:
   // What ends a run of records.

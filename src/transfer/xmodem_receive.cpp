@@ -53,7 +53,8 @@ class Receiver {
   // Esc pressed now, or the cycles given up earlier.
   bool cancelled();
   // What arrived on the line, or empty when the wait limit passed with
-  // nothing. TAB during the wait asks for a new limit.
+  // nothing or Esc was pressed (cancel_ then set). TAB during the wait asks
+  // for a new limit.
   std::string waitForData();
   // True when nothing arrives within the quiet time after a lone EOT.
   bool quietAfterEot();
@@ -154,6 +155,7 @@ Receiver::After Receiver::collect() {
   while (frame_.size() <= kXmodemFrameSize - 1) {
     if (frame_.size() == 1 && frame_[0] == kEot && quietAfterEot()) break;
     r_ = waitForData();
+    if (cancel_) return Step::Cancel;
     if (r_.empty()) break;
     frame_ += r_;
   }
@@ -217,6 +219,7 @@ Receiver::After Receiver::nextFrame() {
   frame_.clear();
   if (cancelled()) return Step::Cancel;
   r_ = waitForData();
+  if (cancel_) return Step::Cancel;
   return r_.empty() ? Step::Judge : Step::Collect;
 }
 
@@ -268,7 +271,16 @@ std::string Receiver::waitForData() {
       ++waitTicks_;
       if (n > waitLimit_) return {};
     }
-    if (s_.con.readKey() == kTab) changeWaitLimit();
+    // TAB asks for a new limit. Esc ends the wait for the cancel: the wait
+    // takes every key, so a dropped Esc could never cancel a receive whose
+    // sender is slow or has gone. Other keys are dropped.
+    Key key = s_.con.readKey();
+    if (key == kTab) {
+      changeWaitLimit();
+    } else if (key == kEscape) {
+      cancel_ = true;
+      return {};
+    }
   }
 }
 

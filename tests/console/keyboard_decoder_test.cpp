@@ -44,11 +44,11 @@ const Case kCases[] = {
     {"UTF-8 without CP437 glyph",
      "\xe2\x82\xac"
      "a",
-     {ch('a')}},
-    {"UTF-8 emoji dropped",
+     {Key::unicode(0x20AC), ch('a')}},
+    {"UTF-8 emoji",
      "\xf0\x9f\x98\x80"
      "b",
-     {ch('b')}},
+     {Key::unicode(0x1F600), ch('b')}},
     {"overlong UTF-8 forms are no characters",
      "\xe0\x80\x80\xc0\x80\xf0\x80\x80\x80"
      "c",

@@ -2,6 +2,7 @@
 // other argument is refused with one line and status 2, before the program
 // touches its directory or a terminal.
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -52,7 +53,7 @@ TEST(CommandLine, AnswersHelpAndVersionAndRefusesEverythingElse) {
       {{"--help"},
        0,
        {"Usage: zephlink", "current directory", "ra-comm.def", "\"Comm. port\"",
-        "a device path such as", "ATDT", "man zephlink"},
+        "path such as /dev/ttyUSB0", "ATDT", "man zephlink"},
        {}},
       {{"--version"}, 0, {"zephlink (ZEPH-LINK) 4.1\n"}, {}},
       {{"/dev/pts/77"}, 2, {}, {"no arguments", "\"Comm. port\"", "ra-comm.def"}},
@@ -69,12 +70,36 @@ TEST(CommandLine, AnswersHelpAndVersionAndRefusesEverythingElse) {
     if (c.outHas.empty()) {
       EXPECT_EQ(r.out, "");
     }
+    // It is read on a terminal of 80 columns: no line may wrap there.
+    for (std::size_t at = 0, end; (end = r.out.find('\n', at)) != std::string::npos; at = end + 1)
+      EXPECT_LT(end - at, 80u) << r.out.substr(at, end - at);
     if (c.errHas.empty()) {
       EXPECT_EQ(r.err, "");
     } else {
       EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
     }
     EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << "the program wrote its files";
+  }
+}
+
+// An answer that cannot be written is no success: a script that runs
+// `zephlink --version > file` on a full disk must learn of it.
+TEST(CommandLine, AnAnswerThatCannotBeWrittenFails) {
+  TempDir dir;
+  for (const char* arg : {"--help", "--version"}) {
+    SCOPED_TRACE(arg);
+    int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(full, 0);
+    int status = -1;
+    {
+      ChildProcess child(
+          {ZL_BINARY, arg},
+          {.stdoutFd = full, .stderrFile = dir.at("stderr.txt"), .workingDirectory = dir.path()});
+      ::close(full);
+      status = child.waitExit(std::chrono::seconds(10)).value_or(-1);
+    }
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(dir.read("stderr.txt").find("could not be written"), std::string::npos);
   }
 }
 

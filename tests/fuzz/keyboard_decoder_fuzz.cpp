@@ -1,10 +1,12 @@
 // Arbitrary terminal input, split at arbitrary times: the decoder yields only
-// keys the program knows and never keeps a sequence past its deadline.
+// keys the program knows (a character CP437 lacks as itself) and never keeps
+// a sequence past its deadline.
 
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
 
+#include "console/cp437.h"
 #include "console/keyboard_decoder.h"
 
 namespace {
@@ -32,8 +34,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   decoder.expire(now + zl::KeyboardDecoder::kEscapeTimeout);
   if (decoder.pendingDeadline()) std::abort();
   while (auto key = decoder.nextKey()) {
-    if (zl::isExtended(*key) ? !knownScan(zl::scanOf(*key)) : key->empty() || key->character() == 0)
+    if (key->isUnicode()) {
+      // Only a character that CP437 lacks comes as a Unicode key.
+      char32_t c = key->codePoint();
+      if (c < 0x80 || c > 0x10FFFF || zl::cp437CodeOf(c)) std::abort();
+    } else if (zl::isExtended(*key) ? !knownScan(zl::scanOf(*key))
+                                    : key->empty() || key->character() == 0) {
       std::abort();
+    }
   }
   return 0;
 }

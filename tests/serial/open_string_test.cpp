@@ -1,4 +1,5 @@
 #include "serial/open_string.h"
+#include "serial/open_text.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,10 @@ TEST(OpenString, ParsesPortAndLine) {
       {"COM1:1200,N,8,1,CS,DS", "COM1:", {1200, 'N', 8, 1}},
       {"COM2:2400,E,7,1", "COM2:", {2400, 'E', 7, 1}},
       {"/dev/pts/7:115200,N,8,1", "/dev/pts/7:", {115200, 'N', 8, 1}},
+      // A device named by its place on the bus has colons of its own.
+      {"/dev/serial/by-path/pci-0000:00:14.0-usb-0:2:1.0-port0:9600,N,8,1,CS",
+       "/dev/serial/by-path/pci-0000:00:14.0-usb-0:2:1.0-port0:",
+       {9600, 'N', 8, 1}},
       {"COM1:450,o,5,2", "COM1:", {450, 'O', 5, 2}},
       {"COM1:230400,M,6,1", "COM1:", {230400, 'M', 6, 1}},
       {"COM1:75,S,8", "COM1:", {75, 'S', 8, 2}},  // 2 stop bits at 75 and 110
@@ -82,6 +87,12 @@ TEST(OpenString, RejectsBadTextWithError64) {
       EXPECT_EQ(e.number(), 64);
     }
   }
+}
+
+TEST(OpenString, ParameterTextFollowsThePortName) {
+  EXPECT_EQ(parameterText("COM1:1200,N,8,1,CS,DS", 10), "1200,N,8,1");
+  EXPECT_EQ(parameterText("/dev/serial/by-path/pci-0000:00:14.0-port0:2400,E,7,1", 10),
+            "2400,E,7,1");
 }
 
 TEST(OpenString, PortDeviceDropsTheColon) {

@@ -95,6 +95,24 @@ TEST_F(LineGone, ReopeningWaitsOnAndAltXLeaves) {
   EXPECT_EQ(rig.exitStatus(), 0);
 }
 
+// A wait for keys alone (a prompt, here PgDn's) still looks for the device,
+// so that the line is taken back, locks and all, as soon as it is there,
+// not only after the next key.
+TEST_F(LineGone, TheDeviceIsLookedForWhileAPromptWaits) {
+  rig.pressAndRun(scan::kPgDn);
+  ASSERT_NE(rig.findRow("specification:"), 0) << rig.screenText();
+  unplug();
+  rig.runFor(3);
+  rig.wire.plugIn();
+  rig.runFor(1.5);
+  EXPECT_EQ(rig.wire.opens.size(), 2u);
+  EXPECT_TRUE(rig.wire.open);
+  rig.typeAndRun("\r");
+  rig.wire.takeSent();
+  rig.typeAndRun("b");
+  EXPECT_EQ(rig.wire.takeSent(), "b");
+}
+
 // During an XMODEM receive the start wait goes on: when the device is back
 // before it gives up, its NAK reaches the sender and the transfer ends well.
 TEST_F(LineGone, AnXmodemReceiveGoesOnWhenTheDeviceIsBackInTime) {
@@ -116,6 +134,22 @@ TEST_F(LineGone, AnXmodemReceiveGoesOnWhenTheDeviceIsBackInTime) {
   rig.runFor(4.1);
   EXPECT_NE(rig.findRow("***End of File - verified"), 0) << rig.screenText();
   EXPECT_EQ(rig.readFile("RX.BIN"), std::string(128, 'a') + std::string(128, 'b'));
+}
+
+// An upload whose device goes away ends as stopped: the rest of the file
+// would go nowhere, and "End Of File" would tell the user it was sent.
+TEST_F(LineGone, AnUploadEndsAsStoppedWhenTheDeviceGoes) {
+  rig.writeFile("BIG.BIN", std::string(20000, 'x'));
+  rig.wire.room = 1000;
+  rig.press(scan::kPgUp);
+  rig.typeAndRun("BIG.BIN=B\r");
+  ASSERT_TRUE(rig.session.state.transmitActive);
+  unplug();
+  rig.runFor(2);
+  EXPECT_FALSE(rig.session.state.transmitActive);
+  EXPECT_NE(rig.findRow("═══ Transmission Of File BIG.BIN Terminated ═══"), 0) << rig.screenText();
+  EXPECT_EQ(rig.findRow("═══ End Of File"), 0);
+  EXPECT_EQ(rowsShowing(kGone), 1);
 }
 
 }  // namespace

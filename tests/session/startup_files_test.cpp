@@ -117,6 +117,8 @@ TEST(StartupFiles, LineSettingsThePortRefusesGiveWayToTheTemplatesForThisRun) {
       {kDataBits, "9", "\"Data bits\" 9 cannot be used; 8 is in force for this run"},
       {kParity, "X", "\"Parity\" X cannot be used; N is in force for this run"},
       {kCommInit, ",CS,XX", "\"Comm. init.\" ,CS,XX cannot be used; ,CS,DS is in force"},
+      // Emptied at Alt-F: no name to open.
+      {kCommPort, "", "\"Comm. port\"  cannot be used; COM1: is in force for this run"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);

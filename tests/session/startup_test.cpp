@@ -57,6 +57,23 @@ TEST(Startup, DrainsTheModemAnswerBeforeTheBanner) {
   EXPECT_EQ(rig.session.state.bufferSize, 4096u);
 }
 
+// A line that never goes quiet (a console printing its log) gets the
+// terminal after a few seconds of draining instead of holding the start-up.
+TEST(Startup, ALineThatKeepsTalkingDoesNotHoldTheStartUp) {
+  Rig rig;
+  rig.wire.onWrite = [&](const std::string& bytes) {
+    if (bytes != "\r") return;
+    rig.wire.receive("log line\r\n");
+    for (int i = 1; i < 120; ++i) rig.receiveLater(0.5 * i, "log line\r\n");
+  };
+  rig.start();
+  EXPECT_LT(rig.now(), 10);
+  EXPECT_NE(rig.findRow("═══ Proceed ..."), 0) << rig.screenText();
+  EXPECT_EQ(rig.session.state.bufferSize, 4096u);
+  rig.runFor(2);
+  EXPECT_NE(rig.findRow("log line"), 0) << rig.screenText();
+}
+
 TEST(Startup, SettingsAreNormalisedAndWrittenBackAtTheNextWrite) {
   SessionSettings stored;
   stored.value(kStrip1) = "300";

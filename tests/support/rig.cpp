@@ -91,7 +91,11 @@ void Rig::runFor(double secs) {
 }
 
 void Rig::type(std::string_view text) {
-  for (char c : cp(text)) keys.push(Key(c));
+  for (std::size_t i = 0; i < text.size();) {
+    char32_t c = nextUtf8(text, i);
+    std::optional<std::uint8_t> code = cp437CodeOf(c);
+    keys.push(code ? Key(static_cast<char>(*code)) : Key::unicode(c));
+  }
 }
 
 void Rig::receiveLater(double secondsLater, std::string bytes) {

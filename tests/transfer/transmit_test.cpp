@@ -269,6 +269,26 @@ TEST_F(Transmit, AFarEndThatReadsNothingMoreHoldsTheSendButNotTheKeys) {
   EXPECT_EQ(rig.rowRaw(25).find("reads nothing"), std::string::npos);
 }
 
+// A line too slow for the file keeps the transmit waiting for room most of
+// the time: an XOFF that comes then still holds the next records (what the
+// line has already taken goes out), and is not shown as text.
+TEST_F(Transmit, XoffWhileTheLineIsFullHoldsTheNextRecords) {
+  rig.wire.room = 200;
+  begin(std::string(600, 'q'));
+  EXPECT_EQ(rig.wire.takeSent(), std::string(200, 'q'));
+  rig.receive("\x13");
+  rig.run();
+  EXPECT_TRUE(shows("<<XOFF>>")) << rig.screenText();
+  EXPECT_EQ(rig.rowRaw(rig.cursorRow()).find('\x13'), std::string::npos);
+  rig.wire.room = 10000;
+  rig.runFor(1);
+  EXPECT_EQ(rig.wire.takeSent(), std::string(56, 'q'));
+  rig.receive("\x11");
+  rig.runFor(1);
+  EXPECT_EQ(rig.wire.takeSent(), std::string(344, 'q'));
+  EXPECT_TRUE(endedWith(kEnd));
+}
+
 // Alt-H, offered as the way out of a far end that reads nothing, ends the
 // upload with the call.
 TEST_F(Transmit, HangingUpEndsTheUpload) {

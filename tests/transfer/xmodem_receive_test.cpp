@@ -293,10 +293,24 @@ TEST_F(XmodemReceive, EscIsTakenAtTheChecksBetweenWaits) {
 TEST_F(XmodemReceive, KeysDuringAWaitAreLost) {
   begin();
   send(frame(1, 'a'));
-  rig.key('\x1b');
+  rig.key('x');
   rig.runFor(1);  // waitForData reads and drops it
   EXPECT_EQ(send(frame(2, 'b')), kAckS);
   EXPECT_FALSE(shows("***Cancelled by Receiver"));
+  EXPECT_EQ(rig.wire.takeSent(), "");
+}
+
+// The wait takes every key, so an Esc it read and dropped could never end a
+// receive whose sender has gone silent: it cancels at the check after it.
+TEST_F(XmodemReceive, EscDuringAWaitCancelsAtTheNextCheck) {
+  begin();
+  send(frame(1, 'a'));
+  rig.key('\x1b');
+  rig.runFor(0.5);
+  EXPECT_TRUE(shows("***Cancelled by Receiver")) << rig.screenText();
+  EXPECT_EQ(rig.wire.takeSent(), kCanS);
+  EXPECT_TRUE(ended());
+  EXPECT_EQ(rig.readFile("RX.BIN"), block('a'));
 }
 
 TEST_F(XmodemReceive, TabChangesTheWaitLimit) {

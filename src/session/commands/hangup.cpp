@@ -22,8 +22,11 @@ Next hangup(Session& s) {
   s.con.pauseTicks(1);
   pause(s, 2);
   s.con.pauseTicks(2);
+  // What is waiting, up to a buffer's worth: a line that never stops talking
+  // must not hold the hangup.
   std::string answer;
-  while (s.serial.hasInput()) answer += s.serial.read(s.serial.bytesWaiting());
+  while (answer.size() < SerialPort::kBufferSize && s.serial.hasInput())
+    answer += s.serial.read(s.serial.bytesWaiting());
   if (answer.find("OK") != std::string::npos || answer.find('0') != std::string::npos)
     s.con.writeLine(cp("═══ Hangup verified"));
   s.con.writeLine(proceedBanner());

@@ -95,7 +95,7 @@ void applySettings(Session& s) {
   applyPrinter(s);
   set.value(kConnectPrompt) = toUpper(set.value(kConnectPrompt));
 
-  d.commPortName = set.value(kCommPort);
+  d.commPortName = line.port;
   int base = registerBase(d.commPortName);
   d.lsrPort = base + kLineStatus;
   d.lcrPort = base + kLineControl;

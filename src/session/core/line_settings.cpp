@@ -2,15 +2,17 @@
 
 #include "platform/platform_error.h"
 #include "serial/open_string.h"
+#include "serial/open_text.h"
 
 namespace zl {
 
 namespace {
 
-constexpr int kLineSettings[] = {kBaudRate, kParity, kDataBits, kStopBits, kCommInit};
+constexpr int kLineSettings[] = {kBaudRate, kParity, kDataBits, kStopBits, kCommPort, kCommInit};
 
 LineSettings from(const SessionSettings& set) {
-  return {set.value(kBaudRate) + "," + set.value(kParity) + "," + set.value(kDataBits) + "," +
+  return {set.value(kCommPort),
+          set.value(kBaudRate) + "," + set.value(kParity) + "," + set.value(kDataBits) + "," +
               set.value(kStopBits),
           set.value(kCommInit),
           {}};
@@ -18,7 +20,7 @@ LineSettings from(const SessionSettings& set) {
 
 bool portTakes(const LineSettings& line) {
   try {
-    parseOpenString("COM1:" + line.parameters + line.options);
+    parseOpenString(openText(line.port, line.parameters, line.options));
     return true;
   } catch (const PlatformError&) {
     return false;

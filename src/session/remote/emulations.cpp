@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "console/cp437.h"
 #include "serial/modem/built_in_modem.h"
+#include "session/core/printer_echo.h"
 #include "session/core/session.h"
 #include "session/remote/screen_effects.h"
 
@@ -19,6 +21,7 @@ void Emulations::follow(Emulation e) {
   // Also on the way out: a command it was collecting must not go on
   // taking the bytes raw.
   pc_ = RemoteParser{};
+  shownText_.reset();
   switch (e) {
     case Emulation::Pc:
       break;
@@ -54,6 +57,19 @@ void Emulations::take(Session& s, char c) {
     vt_.take(c);
     carryOut(s, screen_, vt_.actions());
   }
+}
+
+bool Emulations::showsUtf8(Session& s, char c) {
+  auto b = static_cast<unsigned char>(c);
+  if (current_ != Emulation::Vt102 || !s.state.graphicsOff) return false;
+  if (b < 0x80 && !shownText_.pending()) return false;
+  Utf8Reader::Step step = shownText_.take(b);
+  if (step.character) {
+    s.con.writeChar(*step.character);
+    if (s.state.printerOn)
+      printerEcho(s, std::string(1, static_cast<char>(cp437CodeOf(*step.character).value_or('?'))));
+  }
+  return !step.readAgain || showsUtf8(s, c);
 }
 
 }  // namespace zl

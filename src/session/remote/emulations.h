@@ -15,6 +15,7 @@
 #include "session/core/session.h"
 #include "session/remote/ansi_bbs_parser.h"
 #include "session/remote/remote_parser.h"
+#include "session/remote/utf8_reader.h"
 #include "session/remote/vt102_parser.h"
 
 namespace zl {
@@ -44,6 +45,10 @@ class Emulations {
   }
   // A byte for the ANSI-BBS or VT102 interpreter, carried out at once.
   void take(Session& s, char c);
+  // While VT102 shows sequences as text (Alt-B) its line is still UTF-8:
+  // true for a byte of a character above 127, which is shown as itself;
+  // false for one the receive steps show as in the PC emulation.
+  bool showsUtf8(Session& s, char c);
 
  private:
   void carrierChanged(Session& s, bool carrier);
@@ -54,6 +59,7 @@ class Emulations {
   AnsiBbsParser bbs_;
   Vt102Parser vt_;
   VtScreen screen_;
+  Utf8Reader shownText_;  // the characters shown while sequences are text
   bool carrier_ = false;
   std::optional<Emulation> beforeCall_;  // to go back to when the call ends
 };

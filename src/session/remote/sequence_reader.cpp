@@ -10,7 +10,6 @@ namespace {
 
 constexpr unsigned char kCan = 0x18;
 constexpr unsigned char kSub = 0x1A;
-constexpr char32_t kReplacement = 0xFFFD;
 
 bool isIntermediate(unsigned char b) {
   return b >= 0x20 && b <= 0x2F;
@@ -23,7 +22,7 @@ bool isFinal(unsigned char b) {
 
 void SequenceReader::reset() {
   state_ = State::Ground;
-  pending_ = 0;
+  utf8_.reset();
 }
 
 void SequenceReader::take(unsigned char b, SequenceHandler& h) {
@@ -36,7 +35,7 @@ void SequenceReader::take(unsigned char b, SequenceHandler& h) {
   }
   switch (state_) {
     case State::Ground:
-      if (pending_ > 0 || (encoding_ == TextEncoding::Utf8 && b >= 0x80)) return utf8(b, h);
+      if (utf8_.pending() || (encoding_ == TextEncoding::Utf8 && b >= 0x80)) return utf8(b, h);
       if (b == kEscape) return startEscape();
       return ground(b, h);
     case State::Escape:
@@ -56,35 +55,9 @@ void SequenceReader::ground(unsigned char b, SequenceHandler& h) {
 }
 
 void SequenceReader::utf8(unsigned char b, SequenceHandler& h) {
-  if (pending_ > 0) {
-    if ((b & 0xC0) == 0x80) {
-      partial_ = (partial_ << 6) | (b & 0x3F);
-      if (--pending_ > 0) return;
-      bool valid =
-          partial_ >= least_ && partial_ <= 0x10FFFF && !(partial_ >= 0xD800 && partial_ <= 0xDFFF);
-      h.text(valid ? partial_ : kReplacement);
-      return;
-    }
-    // Cut short: the character is broken, and this byte starts afresh.
-    pending_ = 0;
-    h.text(kReplacement);
-    return take(b, h);
-  }
-  if (b >= 0xC2 && b <= 0xDF) {
-    partial_ = b & 0x1F;
-    pending_ = 1;
-    least_ = 0x80;
-  } else if (b >= 0xE0 && b <= 0xEF) {
-    partial_ = b & 0x0F;
-    pending_ = 2;
-    least_ = 0x800;
-  } else if (b >= 0xF0 && b <= 0xF4) {
-    partial_ = b & 0x07;
-    pending_ = 3;
-    least_ = 0x10000;
-  } else {
-    h.text(kReplacement);  // a lone continuation byte, or one never used
-  }
+  Utf8Reader::Step step = utf8_.take(b);
+  if (step.character) h.text(*step.character);
+  if (step.readAgain) take(b, h);
 }
 
 void SequenceReader::startEscape() {

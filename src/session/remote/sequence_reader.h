@@ -12,6 +12,8 @@
 #include <array>
 #include <cstdint>
 
+#include "session/remote/utf8_reader.h"
+
 namespace zl {
 
 // How bytes above 127 are read: as CP437 codes, each a character, or as
@@ -86,11 +88,7 @@ class SequenceReader {
 
   TextEncoding encoding_;
   State state_ = State::Ground;
-  // A UTF-8 character under way: the code so far, the bytes still to come
-  // and the least value its length may stand for.
-  char32_t partial_ = 0;
-  int pending_ = 0;
-  char32_t least_ = 0;
+  Utf8Reader utf8_;
   char intermediates_[2] = {0, 0};
   bool oscString_ = false;  // a BEL ends an OSC string too
   ControlSequence seq_;

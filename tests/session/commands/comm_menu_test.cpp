@@ -136,6 +136,20 @@ TEST_F(LineCommands, HangupVerifiedOnOkOrZero) {
   }
 }
 
+// A line that keeps talking (here 200 KB without a pause) once held the
+// hangup until it stopped, reading all of it: now the hangup takes a
+// buffer's worth and the terminal shows the rest.
+TEST_F(LineCommands, HangupEndsOnALineThatNeverStops) {
+  int reads = 0;
+  rig.wire.onRead = [&] {
+    if (++reads < 2000) rig.wire.receive(std::string(100, 'z'));
+  };
+  rig.wire.receive("z");
+  rig.pressAndRun(scan::kAltH);
+  EXPECT_EQ(rig.findRow("═══ Proceed ..."), 0);
+  EXPECT_TRUE(rig.row(23).starts_with("zzz")) << rig.screenText();
+}
+
 TEST_F(LineCommands, HangupAt450StaysAt450) {
   rig.pressAndRun(scan::kAltP);
   rig.typeAndRun("3");

@@ -52,6 +52,7 @@ namespace {
 
 const std::map<std::string, std::uint8_t, std::less<>> kKeyNames = {
     {"AltB", scan::kAltB},          // graphics on and off
+    {"AltE", scan::kAltE},          // local echo on and off
     {"AltI", scan::kAltI},          // looks back through the scrollback
     {"AltO", scan::kAltO},          // sound on and off
     {"AltT", scan::kAltT},          // the notice box
