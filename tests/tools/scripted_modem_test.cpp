@@ -80,7 +80,10 @@ TEST(ScriptedModem, EscapeNeedsTheGuardTimeBeforeAndAfter) {
     Modem m("CONNECT 2400");
     ASSERT_EQ(m.write("ATD1\r"), "ATD1\r\r\nCONNECT 2400\r\n");
     std::string got;
-    for (const Step& s : c.steps) got += m.wait(s.wait) + m.write(s.bytes);
+    for (const Step& s : c.steps) {
+      got += m.wait(s.wait);
+      got += m.write(s.bytes);
+    }
     got += m.wait(1s);
     std::string data;
     for (const Step& s : c.steps) data += s.bytes;
@@ -131,7 +134,9 @@ TEST(ScriptedModem, DialsEndByAnswerCharacterOrCarrierWait) {
     Modem m(c.script);
     const std::string dial = std::string("AT") + c.setup + "D1\r";
     ASSERT_EQ(m.write(dial), dial);
-    EXPECT_EQ(m.wait(c.wait) + m.write(c.typed), c.after);
+    std::string got = m.wait(c.wait);
+    got += m.write(c.typed);
+    EXPECT_EQ(got, c.after);
     if (*c.after != '\0') {
       EXPECT_EQ(m.write("\rAT\r"), "\rAT\r\r\nOK\r\n") << "the next command is taken";
       EXPECT_EQ(m.wait(600s), "") << "the dial is over";

@@ -29,7 +29,7 @@ std::string fileInfoRecord() {
   return std::string(b.putFileInfoRecord({'R', "00512", "00003", "1", "REPORT.TXT", 'Y'}));
 }
 std::string withByte(std::string s, std::size_t at, char value) {
-  s[at] = value;
+  s.replace(at, 1, 1, value);
   return s;
 }
 

@@ -59,9 +59,8 @@ void Emulations::take(Session& s, char c) {
   }
 }
 
-bool Emulations::showsUtf8(Session& s, char c) {
+bool Emulations::showUtf8(Session& s, char c) {
   auto b = static_cast<unsigned char>(c);
-  if (current_ != Emulation::Vt102 || !s.state.graphicsOff) return false;
   if (b < 0x80 && !shownText_.pending()) return false;
   Utf8Reader::Step step = shownText_.take(b);
   if (step.character) {

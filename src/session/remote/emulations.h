@@ -48,9 +48,12 @@ class Emulations {
   // While VT102 shows sequences as text (Alt-B) its line is still UTF-8:
   // true for a byte of a character above 127, which is shown as itself;
   // false for one the receive steps show as in the PC emulation.
-  bool showsUtf8(Session& s, char c);
+  bool showsUtf8(Session& s, char c) {
+    return current_ == Emulation::Vt102 && s.state.graphicsOff && showUtf8(s, c);
+  }
 
  private:
+  bool showUtf8(Session& s, char c);
   void carrierChanged(Session& s, bool carrier);
   void follow(Emulation e);
 
