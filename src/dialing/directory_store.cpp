@@ -1,14 +1,15 @@
 #include "dialing/directory_store.h"
 
 #include "platform/file_replace.h"
+#include "session/core/apply_settings.h"
 #include "session/core/session.h"
 #include "session/core/settings.h"
 
 namespace zl {
 
 DirectoryStore::DirectoryStore(Session& s) : s_(s) {
-  FramedFile framed = openFramedFile(s.io.files, s.derived.dirFilePath, kDirRecordSize,
-                                     [this] { return newDirectory(); });
+  FramedFile framed = openFramedFile(s.io.files, ownFilePath(s, s.derived.dirFilePath),
+                                     kDirRecordSize, [this] { return newDirectory(); });
   file_ = std::move(framed.file);
   keptAs_ = std::move(framed.keptAs);
   completeShortFile();

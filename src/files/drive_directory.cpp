@@ -33,6 +33,25 @@ std::string askCurrentDir(Session& s, const std::string& drive) {
   return "\\" + path;
 }
 
+// `name` with the drive and directory it is found in from here, so that it
+// names the same file after a change; as it is when the drive cannot say.
+std::string fullName(Session& s, const std::string& name) {
+  const bool named = name.size() >= 2 && name[1] == ':';
+  const std::string drive = named ? toUpper(name.substr(0, 2)) : s.state.currentDrive;
+  const std::string rest = named ? name.substr(2) : name;
+  if (rest.starts_with('\\') || rest.starts_with('/')) return drive + rest;
+  std::string dir;
+  if (s.io.files.getCurrentDir(driveLetter(drive), dir) != kDosOk) return name;
+  return drive + "\\" + dir + (dir.empty() ? "" : "\\") + rest;
+}
+
+// A capture in progress opens its file again by name (after a dump, the key
+// directory, ...): the name keeps the directory the file was opened in.
+void keepCaptureFile(Session& s) {
+  SessionState& st = s.state;
+  if (st.captureActive) st.captureFile = fullName(s, st.captureFile);
+}
+
 // An empty line and the current directory; false when it is not known.
 bool showCurrentDir(Session& s) {
   s.con.writeLine();
@@ -117,6 +136,7 @@ Next driveDirectoryCommand(Session& s) {
   s.con.writeLine();
   s.con.writeLine(cp("═══ New drive and/or directory ═══"));
   showStatus(s, kPattern);
+  keepCaptureFile(s);
   if (std::string dir = askCurrentDir(s, st.currentDrive); !dir.empty()) st.currentDir = dir;
   if (!showCurrentDir(s)) return finalStep(s);
   s.con.writeLine();

@@ -7,6 +7,7 @@
 #include "console/keys.h"
 #include "console/number_text.h"
 #include "keys/function_key_file.h"
+#include "session/core/apply_settings.h"
 #include "session/core/channels.h"
 #include "session/core/command_services.h"
 #include "session/core/error_handler.h"
@@ -102,7 +103,7 @@ void clearForm(Session& s, char rule) {
 // The key file on channel 2; a foreign one is made new, said on the status line.
 void openKeys(Session& s) {
   s.scratch.reset();
-  FramedFile keys = openKeyFile(s.io.files, s.derived.keyFilePath);
+  FramedFile keys = openKeyFile(s.io.files, ownFilePath(s, s.derived.keyFilePath));
   s.scratch = std::move(keys.file);
   if (!keys.keptAs.empty())
     showStatus(s, keptAsideNotice(s.derived.keyFilePath, keys.keptAs, "key file"));

@@ -2,6 +2,7 @@
 
 #include "keys/function_key_file.h"
 #include "platform/file_system.h"
+#include "session/core/apply_settings.h"
 #include "session/core/notices.h"
 #include "session/core/session.h"
 
@@ -9,7 +10,7 @@ namespace zl {
 
 void loadFunctionKeys(Session& s) {
   s.scratch.reset();
-  FramedFile keys = openKeyFile(s.io.files, s.derived.keyFilePath);
+  FramedFile keys = openKeyFile(s.io.files, ownFilePath(s, s.derived.keyFilePath));
   if (!keys.keptAs.empty())
     addNotice(s,
               damagedFileNotice(s.derived.keyFilePath, "the function keys are empty", keys.keptAs));

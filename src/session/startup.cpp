@@ -28,6 +28,7 @@ void findDriveAndDirectory(Session& s) {
     std::string path;
     if (s.io.files.getCurrentDir('@', path) == 0) s.state.currentDir = "\\" + path;
     s.state.currentDrive = std::string(1, s.io.files.currentDrive()) + ":";
+    if (!s.state.currentDir.empty()) s.state.startDir = s.state.currentDrive + s.state.currentDir;
   } catch (const PlatformError& e) {
     resumeHere(s, e, Location::StartupDrive);
   }

@@ -74,8 +74,10 @@ std::optional<std::string> firstKey(Session& s) {
 std::optional<Next> applyOptions(Session& s, const std::string& options) {
   SessionState& st = s.state;
   if (options == "B") st.transmitKind = TransmitKind::Binary;
-  // One WMODEM transfer of the file, run by the loop's driver.
-  if (options == "N") return Next::wmodemTransfer();
+  // One WMODEM transfer of the file, run by the loop's driver: a send for
+  // PgUp, a fetch for PgDn. The file commands take no transfer (a fetch
+  // would write over the file they name).
+  if (options == "N" && (receiving(s) || transmitting(s))) return Next::wmodemTransfer();
   if (!options.empty() && options[0] == 'X') {
     if (receiving(s)) st.receiveKind = ReceiveKind::Xmodem;
     if (transmitting(s)) st.transmitKind = TransmitKind::Xmodem;

@@ -48,6 +48,21 @@ TEST_F(FileCommands, DeleteShowsTheFirstLinesThenAsks) {
   EXPECT_EQ(rowOf("6"), 0);
 }
 
+// "=N" is a WMODEM transfer at PgUp and PgDn only: after the name of a file
+// to view, delete or rename it would fetch a file of that name from the
+// other side over the one named.
+TEST_F(FileCommands, AWmodemOptionStartsNoTransfer) {
+  rig.writeFile("TWO.TXT", "one\r\ntwo\r\n");
+  for (std::uint8_t command : {scan::kAltV, scan::kAltY, scan::kAltR}) {
+    SCOPED_TRACE(command);
+    run(command, "two.txt=N\r");
+    EXPECT_NE(rig.findRow("one") + rig.findRow("Rename to :"), 0) << rig.screenText();
+    rig.typeAndRun(command == scan::kAltV ? "\x1b" : "\r");
+    EXPECT_EQ(rig.wire.takeSent(), "");
+    EXPECT_EQ(rig.readFile("TWO.TXT"), "one\r\ntwo\r\n");
+  }
+}
+
 TEST_F(FileCommands, OnlyYInEitherCaseDeletes) {
   struct Case {
     const char* answer;

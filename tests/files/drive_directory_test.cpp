@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "keys/function_key_file.h"
 #include "support/rig.h"
 
 namespace zl::test {
@@ -90,6 +91,43 @@ TEST_F(DriveChange, FilesNamedWithoutAPathAreFoundInTheNewPlace) {
   rig.run();
   rig.pressAndRun(scan::kPgDn);
   EXPECT_EQ(rig.readFile("B-drive/DOCS/CAP.TXT"), "caught");
+}
+
+// The settings, the dialing directory and the function keys are read from
+// the start directory at the next start: they are kept there whatever
+// directory the program is in when they are changed.
+TEST_F(DriveChange, TheProgramsOwnFilesStayWhereTheProgramStarted) {
+  change("\\SUB");
+  rig.press(scan::kAltJ);
+  rig.typeAndRun("r");
+  rig.pressAndRun(scan::kF1);
+  rig.typeAndRun("kept\rx");
+  rig.press(scan::kAltF);
+  rig.typeAndRun("2400\r\x1b\ryy");
+  rig.pressAndRun(scan::kAltD);
+  rig.typeAndRun("x\r");
+  ASSERT_EQ(where(), "C:\\SUB");
+  EXPECT_EQ(keyRecordText(rig.readFile("ra-comm.key").substr(kKeyRecordSize, kKeyRecordSize)),
+            "kept");
+  EXPECT_NE(rig.readFile("ra-comm.def").find("\"Baud rate\",\"2400\""), std::string::npos);
+  EXPECT_TRUE(rig.fileExists("ra-comm.dir"));
+  for (const char* name : {"ra-comm.key", "ra-comm.def", "ra-comm.dir"})
+    EXPECT_FALSE(rig.fileExists(std::string("SUB/") + name)) << name;
+}
+
+// A capture goes on into the file it opened, which a dump opens again.
+TEST_F(DriveChange, ACaptureKeepsItsFile) {
+  rig.press(scan::kPgDn);
+  rig.typeAndRun("cap.txt\r");
+  rig.receive("ab");
+  rig.run();
+  change("\\SUB");
+  rig.pressAndRun(scan::kAltS);
+  rig.receive("cd");
+  rig.run();
+  rig.pressAndRun(scan::kPgDn);
+  EXPECT_EQ(rig.readFile("CAP.TXT"), "abcd");
+  EXPECT_FALSE(rig.fileExists("SUB/CAP.TXT"));
 }
 
 TEST_F(DriveChange, ADirectoryThatIsNotThereCancels) {

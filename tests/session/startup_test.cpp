@@ -135,7 +135,7 @@ TEST(ApplySettings, LineParametersAsTheSettingsWriteThem) {
   }
 }
 
-TEST(ApplySettings, DefaultDriveGoesInFrontOfTheProgramsFiles) {
+TEST(ApplySettings, DefaultDriveGoesInFrontOfTheProgramsFilesButTheSettings) {
   struct Case {
     const char* drive;
     const char* dump;
@@ -155,7 +155,7 @@ TEST(ApplySettings, DefaultDriveGoesInFrontOfTheProgramsFiles) {
     EXPECT_EQ(d.keyFilePath, std::string(c.drive) + "ra-comm.key");
     EXPECT_EQ(d.dirFilePath, std::string(c.drive) + "ra-comm.dir");
     EXPECT_EQ(d.errorLogPath, std::string(c.drive) + "ZLK-ERR.DOC");
-    EXPECT_EQ(d.defFilePath, std::string(c.drive) + "ra-comm.def");
+    EXPECT_EQ(d.defFilePath, "ra-comm.def");  // where start-up reads it
   }
 }
 

@@ -15,10 +15,17 @@ namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 
+// Each row in UTF-8: a character outside CP437 (from a UTF-8 host) as
+// itself, one two columns wide once for its two cells.
 std::array<std::string, kDumpRows> textArea(const Console& con) {
   std::array<std::string, kDumpRows> rows;
-  for (int r = 1; r <= kDumpRows; ++r)
-    for (int c = 1; c <= kDumpColumns; ++c) rows[r - 1] += static_cast<char>(con.charAt(r, c));
+  for (int r = 1; r <= kDumpRows; ++r) {
+    for (int c = 1; c <= kDumpColumns; ++c) {
+      const Cell& cell = con.screen().at(r, c);
+      if (isRightHalf(cell)) continue;
+      rows[r - 1] += cell.unicode != 0 ? encodeUtf8(cell.unicode) : cp437Utf8(cell.ch);
+    }
+  }
   return rows;
 }
 
@@ -38,7 +45,7 @@ std::string screenDumpText(std::span<const std::string, kDumpRows> rows, std::st
                            std::string_view time) {
   std::string out;
   for (const std::string& row : rows) {
-    out += cp437ToUtf8(std::string_view(row).substr(0, kDumpColumns));
+    out += row;
     out += kLineEnd;
   }
   out += std::string(kDumpColumns, '-');

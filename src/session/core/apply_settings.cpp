@@ -72,7 +72,9 @@ void applySettings(Session& s) {
   d.fileDrive =
       set.value(kDefaultDrive) == s.state.unusableDrive ? std::string() : set.value(kDefaultDrive);
   const std::string& drive = d.fileDrive;
-  d.defFilePath = drive + "ra-comm.def";
+  // Start-up reads the settings from the start directory alone, so they are
+  // written back there whatever "Default drive" says.
+  d.defFilePath = "ra-comm.def";
   d.dirFilePath = drive + "ra-comm.dir";
   d.keyFilePath = drive + "ra-comm.key";
   d.errorLogPath = drive + "ZLK-ERR.DOC";
@@ -107,6 +109,24 @@ void applySettings(Session& s) {
   d.crSubstChar = subst.empty() ? std::string() : subst.substr(0, 1);
 
   useDefaults(s);
+}
+
+std::string ownFilePath(Session& s, std::string_view path) {
+  const std::string& start = s.state.startDir;
+  std::string given(path);
+  if (start.size() < 3 || path.find_first_of("\\/") != std::string_view::npos) return given;
+  const bool named = path.size() >= 2 && path[1] == ':';
+  const std::string drive = named ? toUpper(path.substr(0, 2)) : start.substr(0, 2);
+  // Every drive but the start drive begins in its root.
+  std::string dir = drive == start.substr(0, 2) ? start.substr(2) : "\\";
+  if (!dir.ends_with('\\')) dir += '\\';
+  std::string anchored = drive + dir + std::string(path.substr(named ? 2 : 0));
+  try {
+    if (s.io.files.hostPath(given) == s.io.files.hostPath(anchored)) return given;
+  } catch (const PlatformError&) {
+    return given;  // a drive that is not there: the open says so
+  }
+  return anchored;
 }
 
 void useStartDirectory(Session& s) {

@@ -35,7 +35,7 @@ void loadTemplate(Session& s) {
 void writeSettingsFile(Session& s) {
   mendForFile(s.settings);
   s.scratch.reset();
-  writeWholeFile(s.io.files, s.derived.defFilePath, formatSettingsFile(s.settings));
+  writeWholeFile(s.io.files, ownFilePath(s, s.derived.defFilePath), formatSettingsFile(s.settings));
   applySettings(s);
 }
 

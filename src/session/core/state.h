@@ -129,6 +129,9 @@ struct SessionState {
   // Drive and directory.
   std::string currentDrive = "C:";
   std::string currentDir;
+  // The drive and directory current at start-up, such as C:\HOME\ANN; empty
+  // when start-up could not learn them.
+  std::string startDir;
 
   // Start-up.
   CalendarDate startDate;  // today at start-up (the seconds clock counts from it)

@@ -93,6 +93,20 @@ TEST_F(ScreenDump, ACaptureGoesOnIntoTheSameFileInOrder) {
   EXPECT_TRUE(rig.session.state.captureActive);
 }
 
+// What a UTF-8 host put on the screen outside CP437 is dumped as itself; a
+// character two columns wide is written once and counts its two columns.
+TEST_F(ScreenDump, CharactersOutsideCp437AreDumpedAsShown) {
+  ScreenModel& screen = rig.session.con.screen();
+  screen.set(3, 1, Cell{'?', 0x07, U'€'});
+  screen.set(3, 2, Cell{'?', 0x07, U'中'});
+  screen.set(3, 3, Cell{'?', 0x07, kRightHalf});
+  put(3, 4, "é");
+  rig.pressAndRun(scan::kAltS);
+  std::vector<std::string> lines = linesOf(rig.readFile("SCRNDUMP.ZLK"));
+  ASSERT_EQ(lines.size(), 27u);
+  EXPECT_EQ(lines[2], "€中é" + std::string(75, ' '));
+}
+
 TEST_F(ScreenDump, FailuresEndTheDump) {
   put(10, 1, "text");
   rig.session.con.setCursor(12, 3);

@@ -115,8 +115,12 @@ TEST(SetDefaults, ANewDefaultDriveMovesTheLaterFiles) {
   EXPECT_FALSE(rig.fileExists("b/ra-comm.def"));
   EXPECT_EQ(rig.session.derived.dirFilePath, "B:ra-comm.dir");
   EXPECT_EQ(rig.session.derived.keyFilePath, "B:ra-comm.key");
-  altF(rig, enters(29), "yy");
-  EXPECT_EQ(rig.readFile("b/ra-comm.def"), formatSettingsFile(rig.session.settings));
+  // The settings stay where start-up reads them, so that a later change
+  // is what the next start finds.
+  altF(rig, "2400\r\x1b\r", "yy");
+  EXPECT_EQ(rig.readFile("ra-comm.def"), formatSettingsFile(rig.session.settings));
+  EXPECT_NE(rig.readFile("ra-comm.def").find("\"Baud rate\",\"2400\""), std::string::npos);
+  EXPECT_FALSE(rig.fileExists("b/ra-comm.def"));
   // The dump file and the error log follow the drive too.
   rig.files.failNext(FsOp::Open, "SCRNDUMP.ZLK", ErrorCode::WriteProtected);
   rig.pressAndRun(scan::kAltS);
