@@ -130,6 +130,25 @@ TEST_F(DriveChange, ACaptureKeepsItsFile) {
   EXPECT_FALSE(rig.fileExists("SUB/CAP.TXT"));
 }
 
+// An upload goes on from the file it opened, which a file command opens
+// again; a file of the same name in the new directory is left alone.
+TEST_F(DriveChange, AnUploadKeepsItsFile) {
+  rig.writeFile("UP.TXT", std::string(600, 'u'));
+  rig.writeFile("SUB/UP.TXT", std::string(600, 'x'));
+  rig.writeFile("SUB/OTHER.TXT", "other\r\n");
+  rig.wire.takeSent();
+  rig.wire.room = 200;
+  rig.press(scan::kPgUp);
+  rig.typeAndRun("up.txt\r");
+  change("\\SUB");
+  rig.press(scan::kAltY);
+  rig.typeAndRun("other.txt\rn");
+  rig.wire.room = 10000;
+  rig.runFor(1);
+  EXPECT_FALSE(rig.session.state.transmitActive);
+  EXPECT_EQ(rig.wire.takeSent(), std::string(600, 'u'));
+}
+
 TEST_F(DriveChange, ADirectoryThatIsNotThereCancels) {
   struct Case {
     std::optional<int> result;  // what the platform's change gives
