@@ -61,14 +61,14 @@ class WmodemExchange {
   // Leaves the exchange without a word to the other side.
   FileOutcome cancelSession();
   // "Carrier Lost", then cancelSession(): the call has ended.
+  FileOutcome carrierLost();
+
+ private:
   // True once a carrier that was there has gone. A line that never had one
   // (a cable without carrier detect) has no call that can end.
   bool callEnded();
   // Whether the carrier is there now, noting that the line has had one.
   bool noteCarrier();
-  FileOutcome carrierLost();
-
- private:
   std::optional<FileOutcome> pass();
   std::optional<FileOutcome> carryOut(const Handling& handling);
   std::optional<FileOutcome> startFromRecord();
