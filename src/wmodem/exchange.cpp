@@ -26,7 +26,7 @@ WmodemExchange::WmodemExchange(Session& s) : s_(s), colours_(s), link_(s) {
 FileOutcome WmodemExchange::runTransfer(const TransferRequest& request) {
   if (left_) return FileOutcome::kLeft;
   values.remoteInfo = false;
-  noteCarrier();
+  link_.noteCarrier();
   takeRequest(transfer_, request);
   values.requestedFile = withoutTrailingBlanks(transfer_.fileName);
   try {
@@ -41,7 +41,7 @@ FileOutcome WmodemExchange::serve() {
   // A host waiting for commands signals as at the start: a caller that left
   // by End starts again by waiting for the "~".
   if (values.hostMode) nextSignal_ = s_.io.clock.monotonic() + kSignalEvery;
-  noteCarrier();
+  link_.noteCarrier();
   while (!left_) {
     try {
       if (auto end = pass()) return *end;
@@ -50,16 +50,6 @@ FileOutcome WmodemExchange::serve() {
     }
   }
   return FileOutcome::kLeft;
-}
-
-bool WmodemExchange::noteCarrier() {
-  const bool present = s_.serial.carrierPresent();
-  carrierSeen_ = carrierSeen_ || present;
-  return present;
-}
-
-bool WmodemExchange::callEnded() {
-  return !noteCarrier() && carrierSeen_;
 }
 
 FileOutcome WmodemExchange::carrierLost() {
@@ -84,12 +74,12 @@ std::optional<FileOutcome> WmodemExchange::pass() {
   // Once the call has ended nothing more can come, within a file or
   // between files: waiting on would hold a host left alone for ever.
   if (transfer_.direction == 'S') {
-    if (callEnded()) return carrierLost();
+    if (link_.callEnded()) return carrierLost();
     sendNextBlock(s_, link_, transfer_);
     return std::nullopt;
   }
   if (s_.serial.bytesWaiting() > 0) return std::nullopt;
-  if (callEnded()) return carrierLost();
+  if (link_.callEnded()) return carrierLost();
   receiver_.idle();
   if (nextSignal_ && s_.io.clock.monotonic() >= *nextSignal_) {
     sendStartSignal(s_);
@@ -179,7 +169,7 @@ std::optional<FileOutcome> WmodemExchange::keyStep() {
 std::optional<FileOutcome> WmodemExchange::waitWhilePaused() {
   while (s_.serial.bytesWaiting() == 0) {
     if (auto end = keyStep()) return end;
-    if (callEnded()) return carrierLost();
+    if (link_.callEnded()) return carrierLost();
     s_.io.waiter.waitInput(kCarrierCheck, kAnyInput);
   }
   return std::nullopt;

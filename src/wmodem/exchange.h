@@ -61,11 +61,6 @@ class WmodemExchange {
   // Leaves the exchange without a word to the other side.
   FileOutcome cancelSession();
   // "Carrier Lost", then cancelSession(): the call has ended.
-  // True once a carrier that was there has gone. A line that never had one
-  // (a cable without carrier detect) has no call that can end.
-  bool callEnded();
-  // Whether the carrier is there now, noting that the line has had one.
-  bool noteCarrier();
   FileOutcome carrierLost();
 
  private:
@@ -86,7 +81,6 @@ class WmodemExchange {
   Receiver receiver_{s_, link_, transfer_};
   bool overflowPending_ = false;
   bool left_ = false;
-  bool carrierSeen_ = false;
   std::optional<Duration> nextSignal_;  // a host waiting for commands signals then
 };
 

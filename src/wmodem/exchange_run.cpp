@@ -17,7 +17,7 @@ Next runExchange(Session& s, const ExchangePlan& plan) {
   // The next row to run.
   std::size_t entryIndex = 0;
 
-  if (plan.hostMode ? !signalRemote(s, exchange.link()) : !waitForHost(s)) {
+  if (plan.hostMode ? !signalRemote(s, exchange.link()) : !waitForHost(s, exchange.link())) {
     if (plan.hostMode)
       exchange.endCancel();
     else
@@ -25,7 +25,7 @@ Next runExchange(Session& s, const ExchangePlan& plan) {
     return Next::top();
   }
   for (;;) {
-    if (!s.serial.carrierPresent()) {
+    if (exchange.link().callEnded()) {
       exchange.carrierLost();
       return Next::top();
     }

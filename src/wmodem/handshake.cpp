@@ -119,7 +119,7 @@ bool signalRemote(Session& s, WmodemLink& link) {
   }
 }
 
-bool waitForHost(Session& s) {
+bool waitForHost(Session& s, WmodemLink& link) {
   s.con.writeLine();
   showStatus(s, "                  Wmodem will begin when HOST signals ready ");
   for (;;) {
@@ -133,7 +133,7 @@ bool waitForHost(Session& s) {
         // The host's text stays readable; anything else is noise.
         showText(s, c);
       }
-      if (!s.serial.carrierPresent()) return false;
+      if (link.callEnded()) return false;
       if (!waiting) s.io.waiter.waitInput(kLook, kAnyInput);
     } catch (const PlatformError& e) {
       if (failureEnds(s, e)) return false;

@@ -30,8 +30,8 @@ bool signalRemote(Session& s, WmodemLink& link);
 void sendStartSignal(Session& s);
 inline constexpr Duration kSignalEvery = std::chrono::seconds(5);
 
-// The caller's side. True once the "~" came; false on Esc, End or a lost
-// carrier.
-bool waitForHost(Session& s);
+// The caller's side. True once the "~" came; false on Esc, End or the end
+// of the call (a carrier `link` has seen that goes).
+bool waitForHost(Session& s, WmodemLink& link);
 
 }  // namespace zl

@@ -21,6 +21,12 @@ void WmodemLink::startTiming() {
   if (byteCounter_ == 0) s_.state.callStartSeconds = secondsClock(s_);
 }
 
+bool WmodemLink::noteCarrier() {
+  const bool present = s_.serial.carrierPresent();
+  carrierSeen_ = carrierSeen_ || present;
+  return present;
+}
+
 ReaderEvent WmodemLink::readEvent() {
   for (int n = 0; n < kBytesPerRead && (putBack_ || s_.serial.bytesWaiting() > 0); ++n) {
     startTiming();

@@ -1,6 +1,7 @@
 #pragma once
 // The line side of a WMODEM exchange: the record buffer and its reader, the
-// byte count of the transfer in progress, and the three ways records go out.
+// byte count of the transfer in progress, whether the call has ended, and the
+// three ways records go out.
 // Received bytes are fed to the reader one at a time as they wait on the
 // serial port; nothing here waits for a record.
 
@@ -41,6 +42,12 @@ class WmodemLink {
   // Back to hunting with an empty accumulator.
   void resetReader() { reader_.reset(); }
 
+  // Whether the carrier is there now, noting that the line has had one.
+  bool noteCarrier();
+  // True once a carrier that was there has gone. A line that never had one
+  // (a cable without carrier detect) has no call that can end.
+  bool callEnded() { return !noteCarrier() && carrierSeen_; }
+
   // The caller has filled the fields; 40 bytes, counted.
   void sendFileInfoRecord(const FileInfoRecord& fields);
   // The word and its text (cut to 80), shown as sent; then waits for the
@@ -58,6 +65,7 @@ class WmodemLink {
   RecordReader reader_{buffer_};
   double byteCounter_ = 0;
   std::optional<char> putBack_;
+  bool carrierSeen_ = false;
 };
 
 // `text` at `column` of row 25 in the reversed colours; the cursor stays

@@ -99,6 +99,24 @@ TEST_F(Initiator, RunsTheRowsInTurn) {
   EXPECT_TRUE(shows("WMODEM now cancelled")) << rig.screenText();
 }
 
+// A cable without carrier detect never has a call that ends: the wait for
+// the host and every row go on as with a carrier.
+TEST_F(Initiator, RunsOverALineWithoutCarrierDetect) {
+  rig.wire.lines.dcd = false;
+  addRow(entryName("DATA.BIN") + "S" + std::string(kStandardFields));
+  addRow(entryName("DATA.BIN") + "S" + std::string(kStandardFields));
+  FarEndReceiver far;
+  connect(far);
+  rig.press(scan::kAltN);
+  rig.typeAndRun("W");
+  rig.receive("~\r");
+  rig.runFor(60);
+  EXPECT_EQ(words(far.records()),
+            (std::vector<std::string>{"MES", "MES", "DON", "MES", "MES", "DON", "ESC"}))
+      << rig.screenText();
+  EXPECT_FALSE(shows("═══ Carrier Lost ═══"));
+}
+
 // "=N" is a table of one row: 512-byte blocks, all of them, error detection
 // on, sent for PgUp and received for PgDn.
 TEST_F(Initiator, APromptTransferIsATableOfOneRow) {
