@@ -86,6 +86,9 @@ TEST(WmodemCancel, TheOtherSideCancels) {
     const std::string cancel =
         statusBytes(c.word, c.word == ControlWord::kEsc ? kEscCancelText : kEndCancelText);
     std::size_t sent = 0;
+    // What the other side sends is seen at the next poll, as on a real line:
+    // a sender that never waits must still look between its blocks.
+    t.rig.wire.inputAtPoll = true;
     if (c.direction == 'S') {
       t.rig.writeFile("DATA.BIN", data);
       t.rig.wire.onWrite = [&](const std::string& bytes) {
@@ -102,6 +105,7 @@ TEST(WmodemCancel, TheOtherSideCancels) {
     t.startTransfer(request(c.direction, "DATA.BIN"));
     t.rig.runFor(60);
     EXPECT_EQ(t.outcomes, std::vector<FileOutcome>{c.outcome});
+    if (c.direction == 'S') EXPECT_LE(sent, 4u) << "blocks sent after the cancel came";
     EXPECT_TRUE(t.shows(c.word == ControlWord::kEsc ? " USER has requested a ESC cancel of WMODEM."
                                                     : " USER has canceled WMODEM"))
         << t.rig.screenText();
