@@ -231,7 +231,7 @@ FileOutcome WmodemExchange::cancelSession() {
   s_.con.writeLine(timeOfDayText(s_) + " WMODEM now cancelled ");
   s_.con.setCursor({}, {}, true);
   colours_.restore();
-  drainLine(s_);
+  drainLine(s_, link_);
   st.altKeysShown = false;
   redrawStatusLine(s_);
   transfer_.action.clear();
