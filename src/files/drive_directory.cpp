@@ -45,11 +45,13 @@ std::string fullName(Session& s, const std::string& name) {
   return drive + "\\" + dir + (dir.empty() ? "" : "\\") + rest;
 }
 
-// A capture in progress opens its file again by name (after a dump, the key
-// directory, ...): the name keeps the directory the file was opened in.
-void keepCaptureFile(Session& s) {
+// A capture or an upload in progress opens its file again by name (a
+// capture after a dump or the key directory, an upload after a view, delete
+// or rename): the name keeps the directory the file was opened in.
+void keepTransferFiles(Session& s) {
   SessionState& st = s.state;
   if (st.captureActive) st.captureFile = fullName(s, st.captureFile);
+  if (st.transmitActive) st.transmitFile = fullName(s, st.transmitFile);
 }
 
 // An empty line and the current directory; false when it is not known.
@@ -136,7 +138,7 @@ Next driveDirectoryCommand(Session& s) {
   s.con.writeLine();
   s.con.writeLine(cp("═══ New drive and/or directory ═══"));
   showStatus(s, kPattern);
-  keepCaptureFile(s);
+  keepTransferFiles(s);
   if (std::string dir = askCurrentDir(s, st.currentDrive); !dir.empty()) st.currentDir = dir;
   if (!showCurrentDir(s)) return finalStep(s);
   s.con.writeLine();

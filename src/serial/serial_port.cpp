@@ -67,11 +67,14 @@ void SerialPort::close() {
   sincePoll_ = 0;
   lastCarrier_.reset();
   failure_.reset();
+  failureLostDevice_ = false;
+  lossReported_ = false;
 }
 
 void SerialPort::throwFailure() {
   PlatformError failure = *failure_;
   failure_.reset();
+  lossReported_ = std::exchange(failureLostDevice_, false);
   throw failure;
 }
 
@@ -244,6 +247,7 @@ void SerialPort::afterPoll(const PollSet& set) {
     pump(Refill::Always);
   } catch (const PlatformError& e) {
     failure_ = e;
+    failureLostDevice_ = device_->gone();
   }
 }
 

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/platform_error.h"
@@ -48,6 +49,10 @@ class SerialPort : public EventSource {
   bool isOpen() const { return device_ != nullptr; }
   // The device has gone away and is waited for (LineDevice::gone()).
   bool deviceGone() const { return device_ && device_->gone(); }
+  // Whether the failure reported last took the device away, which may be
+  // back by now (a failure found while polling waits for its report, and
+  // the device is looked for meanwhile). Asked once, by the error handler.
+  bool takeDeviceLoss() { return std::exchange(lossReported_, false); }
   const OpenSpec& spec() const { return spec_; }
   // The speed and framing in force: the open string's, until the registers
   // change them (450 baud through the divisor latch).
@@ -150,7 +155,9 @@ class SerialPort : public EventSource {
   CarrierStretches stretches_;       // of the bytes received since open
   std::optional<bool> lastCarrier_;  // of the byte read last
   std::optional<PlatformError> failure_;
-  std::string pendingOut_;  // written, not yet taken by the device
+  bool failureLostDevice_ = false;  // the device went with failure_
+  bool lossReported_ = false;       // ... and failure_ has been thrown since
+  std::string pendingOut_;          // written, not yet taken by the device
   int base_ = 0x3F8;
   std::uint8_t lcr_ = 0x03;
   std::uint16_t divisor_ = 0;

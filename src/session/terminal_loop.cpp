@@ -4,7 +4,6 @@
 #include "console/cp437.h"
 #include "console/key_encoding.h"
 #include "keys/temp_alt_keys.h"
-#include "serial/open_string.h"
 #include "serial/returning_line.h"
 #include "session/command_dispatch.h"
 #include "session/commands/comm_menu.h"
@@ -146,8 +145,7 @@ Next TerminalLoop::step(Emulations& remote, const Next& next) {
 Next TerminalLoop::loopTop() {
   Session& s = s_;
   bool gone = s.serial.deviceGone();
-  if (lineWasGone_ && !gone)
-    s.con.writeLine(cp("═══ The serial device ") + portDevice(s.derived.commPortName) + " is back");
+  if (lineWasGone_ && !gone) s.con.writeLine(deviceBackLine(s.derived.commPortName));
   lineWasGone_ = gone;
   // A far end that reads nothing more holds back the transmit's next record
   // and what is typed (kept by the port), while keys and commands go on.

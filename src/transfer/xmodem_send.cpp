@@ -36,6 +36,7 @@ class Sender {
     Holding,
     StartWait,
     Send,
+    SendAgain,
     ReplyWait,
     KeepWaiting,
     EndMarker,
@@ -48,6 +49,7 @@ class Sender {
   After step(Step at);
   After startWait();
   After send();
+  After sendAgain();
   After replyWait(bool restart);
   After endMarker(Step then);
   After repeat();
@@ -102,6 +104,8 @@ Sender::After Sender::step(Step at) {
       return startWait();
     case Step::Send:
       return send();
+    case Step::SendAgain:
+      return sendAgain();
     case Step::ReplyWait:
       return replyWait(true);
     case Step::KeepWaiting:
@@ -148,7 +152,9 @@ Sender::After Sender::startWait() {
     if (s_.serial.hasInput()) {
       r_ = s_.serial.read(1);
       if (cancelRequested()) return cancelled(cancelByTransmitter);
-      if (r_[0] == kNak) return Step::Send;
+      // Once a frame has gone, the start wait is a resume after a device
+      // error: the NAK asks for what was not acknowledged.
+      if (r_[0] == kNak) return sentFrame_.empty() ? Step::Send : Step::SendAgain;
       if (r_[0] == kCan) return cancelled(cancelByReceiver);
     } else if (cancelRequested()) {
       return cancelled(cancelByTransmitter);
@@ -169,6 +175,16 @@ Sender::After Sender::send() {
     buildFrame();
   else
     lastBlockSent_ = true;
+  return Step::ReplyWait;
+}
+
+// The frame or end marker that went last, which its receiver may never have
+// had: a block skipped would be lost, and an ACK of the block taken for the
+// end marker's would end the send while the receiver still waits.
+Sender::After Sender::sendAgain() {
+  if (endMarkerSent_) return endMarker(Step::ReplyWait);
+  s_.con.writeText("**NAK Rcvd: Resndg Blk..");
+  s_.serial.write(sentFrame_);
   return Step::ReplyWait;
 }
 
@@ -215,11 +231,7 @@ Sender::After Sender::endMarker(Step then) {
 Sender::After Sender::repeat() {
   if (++retries_ > kMaxRetries) return cancelled(cancelByTransmitter);
   s_.con.writeLine();
-  if (r_ == std::string(1, kNak)) {
-    s_.con.writeText("**NAK Rcvd: Resndg Blk..");
-    s_.serial.write(sentFrame_);
-    return Step::ReplyWait;
-  }
+  if (r_ == std::string(1, kNak)) return sendAgain();
   s_.con.writeText(cp("═══ Waiting ..."));
   return Step::KeepWaiting;
 }

@@ -156,7 +156,7 @@ class RecordedSession : public ::testing::Test {
   void expectSameAsLibvterm(const std::string& when) {
     relay.holding = true;
     VtermRendering want = renderWithVterm(relay.recorded, kHostRows, kHostCols);
-    ASSERT_TRUE(want.rendered) << when << ": libvterm died on the recorded bytes";
+    ASSERT_TRUE(want.rendered) << when << ": " << want.failure;
     bool same = terminal->waitFor([&] {
       relay.pump();
       return differences(want).empty();

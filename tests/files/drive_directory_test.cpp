@@ -130,6 +130,25 @@ TEST_F(DriveChange, ACaptureKeepsItsFile) {
   EXPECT_FALSE(rig.fileExists("SUB/CAP.TXT"));
 }
 
+// An upload goes on from the file it opened, which the file commands open
+// again by name after a change of directory.
+TEST_F(DriveChange, AnUploadKeepsItsFile) {
+  rig.writeFile("F.TXT", std::string(600, 'q'));
+  rig.writeFile("SUB/F.TXT", std::string(600, 'z'));
+  rig.writeFile("SUB/NOTE.TXT", "a note\r\n");
+  rig.wire.room = 200;
+  rig.press(scan::kPgUp);
+  rig.typeAndRun("F.TXT\r");
+  change("\\SUB");
+  rig.press(scan::kAltV);
+  rig.typeAndRun("NOTE.TXT\r ");
+  ASSERT_TRUE(rig.session.state.transmitActive) << rig.screenText();
+  rig.wire.room = 10000;
+  rig.runFor(1);
+  EXPECT_EQ(rig.wire.takeSent(), std::string(600, 'q'));
+  EXPECT_NE(rig.findRow("═══ End Of File C:\\F.TXT ═══"), 0) << rig.screenText();
+}
+
 TEST_F(DriveChange, ADirectoryThatIsNotThereCancels) {
   struct Case {
     std::optional<int> result;  // what the platform's change gives

@@ -113,6 +113,35 @@ TEST_F(LineGone, TheDeviceIsLookedForWhileAPromptWaits) {
   EXPECT_EQ(rig.wire.takeSent(), "b");
 }
 
+// A device that goes and comes back while a prompt or a menu waits for a
+// key is told as gone and back once the key has been answered: what the
+// remote sent meanwhile is lost, and the user should know why.
+TEST_F(LineGone, GoneAndBackDuringAWaitForAKeyIsTold) {
+  struct Case {
+    std::uint8_t command;
+    const char* waiting;  // shown while the key is awaited
+    const char* answer;
+  } cases[] = {{scan::kPgDn, "specification:", "\r"}, {scan::kAltP, "Choose:", "x"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.waiting);
+    rig.session.con.clearScreen();
+    rig.pressAndRun(c.command);
+    ASSERT_NE(rig.findRow(c.waiting), 0) << rig.screenText();
+    unplug();
+    rig.wire.plugIn();
+    rig.runFor(1.5);
+    rig.typeAndRun(c.answer);
+    rig.runFor(1);
+    int gone = rig.findRow(kGone), back = rig.findRow(kBack);
+    EXPECT_NE(gone, 0) << rig.screenText();
+    EXPECT_GT(back, gone) << rig.screenText();
+    EXPECT_EQ(rowsShowing(kBack), 1);
+    rig.wire.takeSent();
+    rig.typeAndRun("b");
+    EXPECT_EQ(rig.wire.takeSent(), "b");
+  }
+}
+
 // During an XMODEM receive the start wait goes on: when the device is back
 // before it gives up, its NAK reaches the sender and the transfer ends well.
 TEST_F(LineGone, AnXmodemReceiveGoesOnWhenTheDeviceIsBackInTime) {

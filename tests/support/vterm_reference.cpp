@@ -1,9 +1,12 @@
 #include "support/vterm_reference.h"
 
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vterm.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <sstream>
 
@@ -48,14 +51,43 @@ std::string render(std::string_view bytes, int rows, int cols) {
   return out;
 }
 
+// Reads what the child writes until it closes its end; false when `limit`
+// passed first (or the pipe cannot be waited on).
+bool readUntilClosed(int fd, std::chrono::milliseconds limit, std::string& text) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  char buf[4096];
+  for (;;) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    pollfd p{fd, POLLIN, 0};
+    int ready = poll(&p, 1, static_cast<int>(left.count()));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) return false;
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return true;
+    text.append(buf, static_cast<std::size_t>(n));
+  }
+}
+
 }  // namespace
 
-VtermRendering renderWithVterm(std::string_view bytes, int rows, int cols) {
+VtermRendering renderWithVterm(std::string_view bytes, int rows, int cols,
+                               std::chrono::milliseconds limit) {
   VtermRendering result;
   int pipeFds[2];
-  if (pipe(pipeFds) != 0) return result;
+  if (pipe(pipeFds) != 0) {
+    result.failure = "no pipe for libvterm's child";
+    return result;
+  }
   pid_t pid = fork();
-  if (pid < 0) return result;
+  if (pid < 0) {
+    close(pipeFds[0]);
+    close(pipeFds[1]);
+    result.failure = "libvterm's child could not be started";
+    return result;
+  }
   if (pid == 0) {
     close(pipeFds[0]);
     std::string out = render(bytes, rows, cols);
@@ -68,12 +100,24 @@ VtermRendering renderWithVterm(std::string_view bytes, int rows, int cols) {
   }
   close(pipeFds[1]);
   std::string text;
-  char buf[4096];
-  for (ssize_t n; (n = read(pipeFds[0], buf, sizeof buf)) > 0;) text.append(buf, n);
+  bool finished = readUntilClosed(pipeFds[0], limit, text);
   close(pipeFds[0]);
+  if (!finished) kill(pid, SIGKILL);
   int status = 0;
-  waitpid(pid, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return result;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (!finished) {
+    result.failure = "libvterm did not finish within " + std::to_string(limit.count()) +
+                     " ms on the bytes (killed)";
+    return result;
+  }
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    result.failure =
+        WIFSIGNALED(status)
+            ? "libvterm died on the bytes (signal " + std::to_string(WTERMSIG(status)) + ")"
+            : "libvterm's child failed (exit " + std::to_string(WEXITSTATUS(status)) + ")";
+    return result;
+  }
   std::istringstream in(text);
   std::string line;
   for (int r = 0; r < rows && std::getline(in, line); ++r) result.rows.push_back(line);
@@ -81,6 +125,7 @@ VtermRendering renderWithVterm(std::string_view bytes, int rows, int cols) {
   in >> result.cursorRow >> result.cursorCol >> visible;
   result.cursorVisible = visible != 0;
   result.rendered = static_cast<int>(result.rows.size()) == rows;
+  if (!result.rendered) result.failure = "libvterm's child gave fewer rows than asked for";
   return result;
 }
 

@@ -29,8 +29,10 @@ class XmodemSend : public ::testing::Test {
     rig.wire.onWrite = [this](const std::string& bytes) {
       if (bytes.size() == kXmodemFrameSize && bytes[0] == kSoh) {
         frames.push_back(bytes);
+        sent += std::to_string(static_cast<unsigned char>(bytes[1])) + " ";
       } else if (bytes == kEotS) {
         ++eots;
+        sent += "E ";
       } else {
         return;
       }
@@ -63,6 +65,7 @@ class XmodemSend : public ::testing::Test {
   std::string contents;
   std::vector<std::string> frames;
   int eots = 0;
+  std::string sent;  // block numbers and E for each EOT, in the order sent
   std::deque<std::string> replies;
   bool silentAfterScript = false;
 };
@@ -247,6 +250,29 @@ TEST_F(XmodemSend, DeviceErrorWaitsForTheNakAgain) {
   start();
   EXPECT_EQ(frames.size(), 1u);
   EXPECT_TRUE(ended("═══ End Of File TX.BIN ═══"));
+}
+
+// A device error while a block or the end marker waits for its answer: the
+// receiver's NAK then asks again for what it has not acknowledged.
+TEST_F(XmodemSend, DeviceErrorWhileAnAnswerIsAwaitedSendsItAgain) {
+  struct Case {
+    std::size_t size;
+    const char* sent;  // the error comes while the second waits for its answer
+  } cases[] = {{300, "1 2 2 3 E "}, {100, "1 E E "}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    sent.clear();
+    rig.session.con.clearScreen();
+    begin(c.size);
+    replies = {kAckS, kSilence};
+    start();
+    rig.wire.failNextRead = ErrorCode::DeviceIoError;
+    rig.runFor(1);
+    ASSERT_TRUE(rig.session.state.transmitActive);
+    start();
+    EXPECT_EQ(sent, c.sent);
+    EXPECT_TRUE(ended("═══ End Of File TX.BIN ═══")) << rig.screenText();
+  }
 }
 
 }  // namespace

@@ -304,7 +304,8 @@ void BuiltInModem::serviceRinging(Duration now) {
 
 void BuiltInModem::answer(Duration now) {
   call_ = std::move(caller_);
-  detectTelnet_ = false;
+  // A caller that starts with IAC is a telnet client, as a host would be.
+  detectTelnet_ = settings_.telnet == TelnetUse::ByPort;
   connected(settings_.telnet == TelnetUse::Telnet, now);
 }
 

@@ -114,7 +114,7 @@ class BuiltInModem {
   std::unique_ptr<Connection> call_;
   std::optional<TelnetCodec> telnet_;
   bool dialTelnet_ = false;
-  bool detectTelnet_ = false;  // the call turns to telnet when the host starts with IAC
+  bool detectTelnet_ = false;  // the call turns to telnet when the far end starts with IAC
   std::string terminalType_{TelnetCodec::kDefaultTerminalType};
   std::optional<Emulation> callEmulation_;
   Duration dialDeadline_{};

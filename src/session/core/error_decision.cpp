@@ -93,6 +93,10 @@ const char* errorCodeMessage(ErrorCode code) {
   return "Unprintable error";
 }
 
+std::string deviceBackLine(const std::string& commPort) {
+  return cp("═══ The serial device ") + portDevice(commPort) + " is back";
+}
+
 std::string fileErrorText(ErrorCode code) {
   switch (code) {
     case ErrorCode::BadFileNumber:
@@ -160,6 +164,7 @@ class Decider {
       effects = {Beep{}, Line{""},
                  Line{cp("═══ The serial device ") + portDevice(f_.commPort) +
                       " is gone; waiting for it ..."}};
+      if (f_.lineBack) effects.push_back(Line{deviceBackLine(f_.commPort)});
     }
     if (inWmodem(where_)) return go(effects, Resume::WmodemReader);
     // The start waits exist only inside the XMODEM loops, while they run.

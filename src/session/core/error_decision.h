@@ -23,6 +23,7 @@ struct ErrorFacts {
   bool fileSpecIsLog = false;   // the file named is the log itself: nothing is logged
   bool repeated = false;        // the failure before was this one, at the same place
   bool lineGone = false;        // the serial device has gone away and is waited for
+  bool lineBack = false;        // ... and is back already: the loop will not see it gone
   // Names the messages show.
   std::string dialEntry{};     // the dial entry's number as typed
   std::string dumpPath{};      // the screen dump file
@@ -138,5 +139,9 @@ const char* errorCodeMessage(ErrorCode code);
 
 // The file error text for a code; empty for codes that have none.
 std::string fileErrorText(ErrorCode code);
+
+// The line that tells that the serial device of `commPort` is there again
+// (CP437).
+std::string deviceBackLine(const std::string& commPort);
 
 }  // namespace zl

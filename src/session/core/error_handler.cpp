@@ -30,6 +30,9 @@ ErrorFacts errorFacts(const Session& s) {
 Resume handleError(Session& s, const PlatformError& e, Location where) {
   ErrorFacts facts = errorFacts(s);
   facts.detail = e.detail();
+  // A device that went away while nothing read the line (a prompt, a menu)
+  // may be back when the failure is reported: still a loss to tell.
+  if (s.serial.takeDeviceLoss() && !facts.lineGone) facts.lineGone = facts.lineBack = true;
   SessionState& st = s.state;
   facts.repeated =
       st.lastFailureCode == e.number() && st.lastFailureLocation == locationNumber(where);

@@ -416,6 +416,25 @@ TEST_F(ModemDeviceTest, AutoAnswerRingsAndAnswers) {
   EXPECT_FALSE(caller->released);
 }
 
+// A telnet client calling in starts with its negotiation: the call turns to
+// telnet, and the negotiation is not shown as text. Another copy of the
+// program, which starts with text, is answered raw.
+TEST_F(ModemDeviceTest, ACallerThatStartsWithIacIsAnsweredAsTelnet) {
+  const std::string willTtype = "\xff\xfb\x18";
+  const std::string dontTtype = "\xff\xfe\x18";
+  for (const std::string& first : {willTtype + "hi", std::string("hi\xff")}) {
+    const bool telnet = first == willTtype + "hi";
+    SCOPED_TRACE(telnet ? "telnet client" : "raw caller");
+    reopen();
+    command("ATS0=1\r");
+    auto caller = net.ring();
+    output();
+    caller->toModem = first;
+    EXPECT_EQ(output(), telnet ? "hi" : "hi\xff");
+    EXPECT_EQ(caller->sent, telnet ? TelnetCodec().start() + dontTtype : "");
+  }
+}
+
 TEST_F(ModemDeviceTest, AnswerByCommandAfterRing) {
   command("AT*L4000\r");
   ASSERT_EQ(net.listens, (std::vector<HostPort>{{"127.0.0.1", 4000}}));

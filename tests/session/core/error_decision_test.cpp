@@ -92,6 +92,9 @@ const std::vector<ErrorEffect> kCantReadWrite = {
 const std::vector<ErrorEffect> kClear = {ClearScreen{}};
 const std::vector<ErrorEffect> kLineGone = {
     Beep{}, Line{""}, Line{"═══ The serial device COM1 is gone; waiting for it ..."}};
+const std::vector<ErrorEffect> kLineGoneAndBack = {
+    Beep{}, Line{""}, Line{"═══ The serial device COM1 is gone; waiting for it ..."},
+    Line{"═══ The serial device COM1 is back"}};
 
 // clang-format off
 const Case kCases[] = {
@@ -113,6 +116,9 @@ const Case kCases[] = {
     {DeviceIoError, L::XmodemReceive, {.xmodemReceive = true, .lineGone = true}, kLog, kLineGone,
      R::XmodemStartWait},
     {DeviceIoError, L::Wmodem, {.lineGone = true}, kLog, kLineGone, R::WmodemReader},
+    // ... and back before the failure was reported (it waited for a key).
+    {DeviceIoError, L::TerminalLoop, {.lineGone = true, .lineBack = true}, kLog, kLineGoneAndBack,
+     R::LoopTop},
     // The log: not with the C/R substitute "!", nor for the log's own name.
     {DeviceTimeout, L::TerminalLoop, {.crSubstBang = true}, kNoLog, kModemTimeout, R::LoopTop},
     {DeviceTimeout, L::TerminalLoop, {.fileSpecIsLog = true}, kNoLog, kModemTimeout, R::LoopTop},
