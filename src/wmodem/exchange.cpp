@@ -67,6 +67,11 @@ std::optional<FileOutcome> WmodemExchange::pass() {
     overflowPending_ = false;
     receiver_.recoverOverflow();
   }
+  // A sending side never waits while the line takes its blocks, and what
+  // the other side and the keyboard bring is gathered only by a poll: one
+  // between blocks sees a "CAN", "PAU" or a key as it comes, not only
+  // once a write stalls.
+  if (transfer_.direction == 'S') s_.io.waiter.waitInput(Duration::zero(), 0);
   if (auto end = keyStep()) return end;
   const ReaderEvent event = link_.readEvent();
   if (event.kind != ReaderEventKind::kNone)
@@ -216,7 +221,7 @@ FileOutcome WmodemExchange::cancelSession() {
   s_.con.writeLine(timeOfDayText(s_) + " WMODEM now cancelled ");
   s_.con.setCursor({}, {}, true);
   colours_.restore();
-  drainLine(s_);
+  drainLine(s_, link_);
   st.altKeysShown = false;
   redrawStatusLine(s_);
   transfer_.action.clear();

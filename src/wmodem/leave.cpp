@@ -4,6 +4,7 @@
 
 #include "session/core/command_services.h"
 #include "session/core/session.h"
+#include "wmodem/link.h"
 
 namespace zl {
 
@@ -34,14 +35,15 @@ void WmodemColours::restore() {
   normalColours(s_);
 }
 
-void drainLine(Session& s) {
+void drainLine(Session& s, WmodemLink& link) {
   const Duration end = s.io.clock.monotonic() + kDrainLimit;
   try {
     for (;;) {
       const Duration now = s.io.clock.monotonic();
       if (now >= end) return;
       if (const std::size_t waiting = s.serial.bytesWaiting()) {
-        if (s.serial.read(waiting).find('\x0c') != std::string::npos) return;
+        for (char byte : s.serial.read(waiting))
+          if (link.formFeedOutsideRecord(byte)) return;
         continue;
       }
       s.io.waiter.waitInput(std::min(kDrainQuiet, end - now), kLineInput);

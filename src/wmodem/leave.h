@@ -5,6 +5,7 @@
 namespace zl {
 
 class Session;
+class WmodemLink;
 
 // While it lives, the exchange runs in white on black with bright white
 // highlights, whatever the user's colours; restore() (or the end of its
@@ -24,8 +25,10 @@ class WmodemColours {
 };
 
 // Reads and throws away what arrives until the line has been quiet for a
-// moment or a form feed came. A remote that keeps sending is cut off after
-// three seconds, so that it cannot hold the program.
-void drainLine(Session& s);
+// moment or a form feed came outside the records still on their way (one
+// inside is data: it comes in almost every binary block). A remote that
+// keeps sending is cut off after three seconds, so that it cannot hold the
+// program.
+void drainLine(Session& s, WmodemLink& link);
 
 }  // namespace zl

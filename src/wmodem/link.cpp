@@ -37,6 +37,16 @@ ReaderEvent WmodemLink::readEvent() {
   return {};
 }
 
+bool WmodemLink::formFeedOutsideRecord(char byte) {
+  const bool outside = reader_.state() == RecordReader::State::kHunting;
+  // Counted apart: what is thrown away is no part of a transfer, and cannot
+  // cancel anything any more.
+  double counted = 1;
+  int invalidTypes = 0;
+  reader_.feed(byte, counted, invalidTypes);
+  return outside && byte == '\x0c';
+}
+
 void WmodemLink::sendFileInfoRecord(const FileInfoRecord& fields) {
   s_.serial.write(buffer_.putFileInfoRecord(fields));
   byteCounter_ += static_cast<double>(kFileInfoLength);

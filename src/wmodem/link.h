@@ -41,6 +41,10 @@ class WmodemLink {
   void putBack(char byte) { putBack_ = byte; }
   // Back to hunting with an empty accumulator.
   void resetReader() { reader_.reset(); }
+  // A byte thrown away after a cancel: it still goes through the reader,
+  // which the records on their way keep in step. True for a form feed
+  // outside a record (a form feed inside one is data).
+  bool formFeedOutsideRecord(char byte);
 
   // Whether the carrier is there now, noting that the line has had one.
   bool noteCarrier();

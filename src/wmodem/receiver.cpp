@@ -97,10 +97,21 @@ bool Receiver::blocksSent() {
   return false;
 }
 
-// One byte of 26 after the end of the file. Nothing is cut: bytes of a
-// binary file after a 26 near its end are data like any other.
+// The end-of-file mark sits at the first 26 in the file's last 128 bytes,
+// as appending to a DOS text file puts it; only a file without one there
+// gets a 26 after its end. Nothing is cut (bytes after a 26 near the end of
+// a binary file are data like any other), and a file received again onto
+// its own copy, whose mark is there already, stays as it was.
 void Receiver::writeEndMark() {
+  constexpr std::uint64_t kMarkedTail = 128;
   t_.closeFile();
+  {
+    const std::unique_ptr<File> file = s_.io.files.open(t_.fileName, OpenMode::Read);
+    const std::uint64_t length = file->length();
+    const std::uint64_t tail = std::min(length, kMarkedTail);
+    file->seek(length - tail);
+    if (file->read(static_cast<std::size_t>(tail)).find('\x1a') != std::string::npos) return;
+  }
   const std::unique_ptr<File> file = s_.io.files.open(t_.fileName, OpenMode::Append);
   file->write("\x1a");
   file->flush();

@@ -4,7 +4,7 @@
 // baud with seeded bit errors. The caller sends a file with "=N", fetches one
 // with PgDn "=N", then runs a table of three rows, both ways, one with a
 // block range. Every file arrives whole, filled up to whole blocks with zero
-// bytes and ended by one byte 26.
+// bytes and ended by one byte 26 (unless the file's last 128 bytes hold one).
 
 #include <gtest/gtest.h>
 
@@ -17,6 +17,7 @@
 #include "support/listening_port.h"
 #include "support/same_bytes.h"
 #include "support/temp_dir.h"
+#include "support/wmodem_peer.h"
 
 namespace zl::test {
 namespace {
@@ -36,13 +37,6 @@ std::string randomBytes(std::size_t n, unsigned seed) {
   std::string s(n, '\0');
   for (char& c : s) c = static_cast<char>(gen() & 0xFF);
   return s;
-}
-
-// The file as a receiver keeps it.
-std::string received(const std::string& file, std::size_t blockSize) {
-  std::string out = file;
-  out.resize((file.size() + blockSize - 1) / blockSize * blockSize, '\0');
-  return out + '\x1a';
 }
 
 // A copy on `port` at `baud`; without a port, on its built-in modem.
@@ -131,9 +125,9 @@ void moveFiles(Copy& host, Copy& caller, std::size_t big, std::chrono::milliseco
   caller.dir.write("ROW3.BIN", row3);
 
   copies.promptTransfer(kPgUp, "BIG.BIN", cap);
-  EXPECT_TRUE(sameBytes(host.dir.read("BIG.BIN"), received(bigFile, 512)));
+  EXPECT_TRUE(sameBytes(host.dir.read("BIG.BIN"), receivedForm(bigFile, 512)));
   copies.promptTransfer(kPgDn, "FETCH.BIN", cap);
-  EXPECT_TRUE(sameBytes(caller.dir.read("FETCH.BIN"), received(fetched, 512)));
+  EXPECT_TRUE(sameBytes(caller.dir.read("FETCH.BIN"), receivedForm(fetched, 512)));
 
   // The table: blocks 2 to 5 of 1024 bytes sent, a file fetched, and one
   // sent in the largest blocks.
@@ -148,9 +142,9 @@ void moveFiles(Copy& host, Copy& caller, std::size_t big, std::chrono::milliseco
                                          << host.t().screenText() << "caller:\n"
                                          << caller.t().screenText();
   EXPECT_TRUE(sameBytes(host.dir.read("ROW1.BIN"),
-                        std::string(1024, '\0') + row1.substr(1024, 4 * 1024) + '\x1a'));
-  EXPECT_TRUE(sameBytes(caller.dir.read("ROW2.BIN"), received(row2, 512)));
-  EXPECT_TRUE(sameBytes(host.dir.read("ROW3.BIN"), received(row3, 3686)));
+                        receivedForm(std::string(1024, '\0') + row1.substr(1024, 4 * 1024), 1024)));
+  EXPECT_TRUE(sameBytes(caller.dir.read("ROW2.BIN"), receivedForm(row2, 512)));
+  EXPECT_TRUE(sameBytes(host.dir.read("ROW3.BIN"), receivedForm(row3, 3686)));
 
   for (Copy* c : {&host, &caller}) {
     c->t().send("\x1bx");

@@ -24,7 +24,8 @@ LineRead FakeLine::readSome(std::uint8_t* buf, std::size_t max) {
     wire_.failNextRead.reset();
     throw PlatformError(code, "fake line read");
   }
-  std::size_t n = std::min(max, wire_.incoming.size());
+  std::size_t n = std::min(max, wire_.inputAtPoll ? wire_.polledIn : wire_.incoming.size());
+  if (wire_.inputAtPoll) wire_.polledIn -= n;
   std::copy_n(wire_.incoming.begin(), n, buf);
   wire_.incoming.erase(wire_.incoming.begin(), wire_.incoming.begin() + static_cast<long>(n));
   if (wire_.onRead) wire_.onRead();
@@ -54,7 +55,8 @@ void FakeLine::setBreak(bool on) {
 }
 
 unsigned FakeLine::readyInput() const {
-  unsigned ready = wire_.incoming.empty() ? 0u : unsigned{kLineInput};
+  const bool input = wire_.inputAtPoll ? wire_.polledIn > 0 : !wire_.incoming.empty();
+  unsigned ready = input ? unsigned{kLineInput} : 0u;
   if (wire_.room != std::size_t{0}) ready |= kLineRoom;
   return ready;
 }

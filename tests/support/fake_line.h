@@ -31,6 +31,10 @@ struct FakeWire {
   bool breakOn = false;
   bool transmitterIdle = true;
   bool holdsBackFarEnd = false;  // as the built-in modem does
+  // Bytes received become readable only at the next poll, as those of a
+  // real device (a socket, a tty) do; by default they are readable at once.
+  bool inputAtPoll = false;
+  std::size_t polledIn = 0;  // of `incoming`, readable with inputAtPoll
   // How many more bytes the device takes before its send queue is full; no
   // value: it takes everything.
   std::optional<std::size_t> room;
@@ -80,7 +84,7 @@ class FakeLine final : public LineDevice {
   void preparePoll(PollSet& set) override {
     if (wire_.pollFd >= 0) set.add(wire_.pollFd, POLLIN);
   }
-  void afterPoll(const PollSet&) override {}
+  void afterPoll(const PollSet&) override { wire_.polledIn = wire_.incoming.size(); }
   unsigned readyInput() const override;
 
  private:

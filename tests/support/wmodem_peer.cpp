@@ -192,6 +192,8 @@ std::string receivedForm(const std::string& file, int blockSize) {
   const std::size_t size = static_cast<std::size_t>(blockSize);
   std::string out = file;
   out.resize((file.size() + size - 1) / size * size, '\0');
+  const std::size_t tail = std::min<std::size_t>(out.size(), 128);
+  if (out.find('\x1a', out.size() - tail) != std::string::npos) return out;
   return out + '\x1a';
 }
 

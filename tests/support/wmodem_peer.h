@@ -127,7 +127,7 @@ class FarEndSender {
 };
 
 // The file as a receiver keeps it: padded with zero bytes to whole blocks,
-// then the end-of-file mark.
+// then the end-of-file mark unless its last 128 bytes hold one.
 std::string receivedForm(const std::string& file, int blockSize);
 
 }  // namespace zl::test

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 
 #include "wmodem_rig.h"
 
@@ -30,10 +29,7 @@ TEST(WmodemCancel, EscAndEndOnEitherSide) {
       s.state.fgColour = 14;
       s.state.bgColour = 1;
     };
-    // No form feed in the data: it would end the drain of what follows
-    // the cancel, and the rest would be shown by the terminal loop.
-    std::string data = randomFile(20 * 512, 21);
-    std::replace(data.begin(), data.end(), '\x0c', '\x0d');
+    const std::string data = randomFile(20 * 512, 21);
     FarEndReceiver receiver;
     FarEndSender sender(data);
     std::vector<PeerRecord> records;
@@ -86,6 +82,9 @@ TEST(WmodemCancel, TheOtherSideCancels) {
     const std::string cancel =
         statusBytes(c.word, c.word == ControlWord::kEsc ? kEscCancelText : kEndCancelText);
     std::size_t sent = 0;
+    // What the other side sends is seen at the next poll, as on a real line:
+    // a sender that never waits must still look between its blocks.
+    t.rig.wire.inputAtPoll = true;
     if (c.direction == 'S') {
       t.rig.writeFile("DATA.BIN", data);
       t.rig.wire.onWrite = [&](const std::string& bytes) {
@@ -102,6 +101,7 @@ TEST(WmodemCancel, TheOtherSideCancels) {
     t.startTransfer(request(c.direction, "DATA.BIN"));
     t.rig.runFor(60);
     EXPECT_EQ(t.outcomes, std::vector<FileOutcome>{c.outcome});
+    if (c.direction == 'S') EXPECT_LE(sent, 4u) << "blocks sent after the cancel came";
     EXPECT_TRUE(t.shows(c.word == ControlWord::kEsc ? " USER has requested a ESC cancel of WMODEM."
                                                     : " USER has canceled WMODEM"))
         << t.rig.screenText();
@@ -228,6 +228,31 @@ TEST(WmodemCancel, TheDrainEnds) {
     t.rig.runFor(c.within);
     EXPECT_TRUE(t.returned);
   }
+}
+
+// End on the receiving side while the sender's blocks are still on their
+// way: they are thrown away, form feeds in them included, and none of them
+// reaches the terminal.
+TEST(WmodemCancel, EndWhileBlocksAreOnTheirWayDrainsThemAll) {
+  WmodemRig t;
+  std::string data;
+  while (data.size() < 60 * 512) data += "\x0cGARBAGE ";
+  FarEndSender sender(data);
+  sender.onBlock = [&](int block, std::string record) {
+    if (block != 2) return record;
+    t.rig.key(kEnd);
+    // What a sender far ahead had already put on the line.
+    for (int i = 1; i <= 40; ++i)
+      t.rig.receiveLater(0.05 * i, dataBytes(512, 20 + i, data.substr(0, 512)));
+    return record;
+  };
+  t.connect(sender);
+  t.startTransfer(request('R', "DATA.BIN"));
+  t.rig.runFor(10);
+  EXPECT_EQ(words(sender.records()).back(), "CAN");
+  EXPECT_TRUE(t.returned);
+  EXPECT_TRUE(t.rig.wire.incoming.empty());
+  EXPECT_FALSE(t.shows("GARBAGE")) << t.rig.screenText();
 }
 
 }  // namespace

@@ -134,6 +134,37 @@ TEST(ReceivingSide, WritesBlocksInPlaceAndMarksTheEnd) {
   EXPECT_TRUE(sameBytes(t.rig.readFile("GOT.BIN"), want));
 }
 
+// The end-of-file mark goes at the first 26 in the file's last 128 bytes,
+// after the end only without one there: a file received again onto its own
+// copy stays as it was, and a text file that ends with its own mark gets no
+// second one.
+TEST(ReceivingSide, MarksTheEndOnlyWhereNoMarkIs) {
+  const std::string text(1000, 'a');
+  struct Case {
+    const char* name;
+    std::string data;
+    std::string before;  // the file already there
+    std::string after;
+  };
+  const Case cases[] = {
+      {"a new file", text, "", text + std::string(24, '\0') + '\x1a'},
+      {"received again", text, text + std::string(24, '\0') + '\x1a',
+       text + std::string(24, '\0') + '\x1a'},
+      {"its own mark near the end", text + '\x1a', "", text + '\x1a' + std::string(23, '\0')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WmodemRig t;
+    if (!c.before.empty()) t.rig.writeFile("GOT.BIN", c.before);
+    FarEndSender far(c.data);
+    t.connect(far);
+    t.startTransfer(request('R', "GOT.BIN"));
+    t.rig.runFor(60);
+    EXPECT_TRUE(far.confirmed());
+    EXPECT_TRUE(sameBytes(t.rig.readFile("GOT.BIN"), c.after));
+  }
+}
+
 // A burst that fills the receive buffer pauses the sender once; the
 // receiver says "OKA" when it has read its buffer empty.
 TEST(ReceivingSide, PausesTheSenderWhileItsBufferIsFull) {

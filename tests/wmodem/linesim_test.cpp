@@ -194,7 +194,8 @@ RunResult runThroughLineSim(const LineRun& run, std::size_t bytes) {
   const bool farEndTold = receiver ? receiver->cancelled() : sender->cancelled();
   result.cleanCancel = !result.completed && t.returned && farEndTold;
   // The far end keeps whole blocks; the program adds the end-of-file mark.
-  const std::string got = receiver ? receiver->file() + '\x1a' : t.rig.readFile("GOT.BIN");
+  const std::string got =
+      receiver ? receivedForm(receiver->file(), 512) : t.rig.readFile("GOT.BIN");
   const std::string want = receivedForm(data, 512);
   result.blocks = static_cast<int>((data.size() + 511) / 512);
   result.damagedPassed = differingBlocks(got, want, 512);

@@ -393,7 +393,12 @@ void BuiltInModem::afterPoll(const PollSet& set) {
       break;
     case Mode::Online:
       receiveRemote();
-      if (call_->state() == Connection::State::Closed)
+      // Paced, the far end's sockets may hold far more than the line could
+      // have carried before it hung up: what the modem holds still comes,
+      // then NO CARRIER, as from a modem whose line has gone. Unpaced,
+      // everything sent is read first, which takes no time.
+      if (call_->state() == Connection::State::Closed ||
+          (settings_.rateEmulation && call_->peerHungUp()))
         failCall(ResultCode::NoCarrier);
       else
         checkEscape(now);

@@ -496,6 +496,22 @@ TEST_F(ModemDeviceTest, RateEmulationPacesReceivedBytes) {
   }
 }
 
+// A paced call whose far end has sent far more than the line could carry
+// and hung up: what the modem holds still comes at the line speed, then
+// NO CARRIER, not minutes of the far end's backlog first.
+TEST_F(ModemDeviceTest, APacedCallEndsSoonAfterTheFarEndHangsUp) {
+  reopen(2400);  // 240 bytes a second
+  command("AT*R1\r");
+  auto line = call();
+  line->toModem = std::string(100'000, 'x');
+  pass(1s);
+  line->remoteCloses();
+  std::string shown;
+  for (int s = 0; s < 30 && shown.find("NO CARRIER") == std::string::npos; ++s) shown += pass(1s);
+  EXPECT_NE(shown.find("NO CARRIER"), std::string::npos) << shown.size() << " bytes shown";
+  EXPECT_FALSE(carrier());
+}
+
 TEST_F(ModemDeviceTest, TransmitterIdleFollowsTheConnection) {
   EXPECT_TRUE(port->transmitterIdle());
   auto line = call();
