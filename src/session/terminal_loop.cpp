@@ -144,6 +144,11 @@ Next TerminalLoop::step(Emulations& remote, const Next& next) {
 
 Next TerminalLoop::loopTop() {
   Session& s = s_;
+  // A command run from inside a burst (one that reopened the line, which
+  // empties the buffer) comes back here with the remote still held: nothing
+  // waits, so the burst is over and the XON goes out; otherwise the next
+  // full buffer could send no XOFF of its own.
+  if (s.state.xoffSent && !s.serial.hasInput()) releaseXoff(s);
   bool gone = s.serial.deviceGone();
   if (lineWasGone_ && !gone) s.con.writeLine(deviceBackLine(s.derived.commPortName));
   lineWasGone_ = gone;

@@ -200,6 +200,24 @@ TEST_F(Loop, XoffAndXonFrameABurstThatFillsTheBuffer) {
   EXPECT_FALSE(rig.session.state.xoffSent);
 }
 
+TEST_F(Loop, ACommandThatReopensTheLineEndsTheXoff) {
+  // Alt-P pressed as a full buffer makes the program send XOFF: the reopened
+  // line starts empty, and the next full burst must send its own XOFF.
+  rig.wire.onWrite = [&](const std::string& bytes) {
+    if (bytes != "\x13") return;
+    rig.press(scan::kAltP);
+    rig.type("5");
+    rig.wire.onWrite = nullptr;
+  };
+  rig.receive(std::string(4000, 'z'));
+  rig.run();
+  EXPECT_FALSE(rig.session.state.xoffSent);
+  rig.wire.takeSent();
+  rig.receive(std::string(4000, 'y'));
+  rig.run();
+  EXPECT_EQ(rig.wire.takeSent(), "\x13\x11");
+}
+
 TEST_F(Loop, SmallBurstSendsNoFlowControl) {
   rig.receive("just a little");
   rig.run();
