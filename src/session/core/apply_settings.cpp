@@ -52,7 +52,7 @@ void applySettings(Session& s) {
   // the user wrote.
   const LineSettings line = usableLineSettings(set);
   d.refusedSettings = line.refused;
-  if (std::optional<CommParams> comm = readCommParams(line.parameters)) s.state.comm = *comm;
+  if (std::optional<CommParams> comm = readCommParams(line.parameters)) d.defaultComm = *comm;
   d.defaultEcho = yesNo(set.value(kEcho));
   d.defaultMessages = yesNo(set.value(kMessages));
 
@@ -137,7 +137,10 @@ void useStartDirectory(Session& s) {
 void useDefaults(Session& s) {
   const Derived& d = s.derived;
   SessionState& st = s.state;
+  // The parameters in force go with the open text, or a transfer's check
+  // for 8 data bits would judge a line that is no longer there.
   st.portOpenString = d.defaultOpenString;
+  st.comm = d.defaultComm;
   st.echoOn = d.defaultEcho;
   st.messagesOn = d.defaultMessages;
   st.stripCount = d.defaultStripCount;

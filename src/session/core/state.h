@@ -35,6 +35,7 @@ struct Derived {
   std::array<std::string, 3> defaultReplace{};  // empty or one character
   std::string defaultPacing;
   std::string defaultOpenString = "COM1:1200,N,8,1,CS,DS";
+  CommParams defaultComm;  // the parameters of defaultOpenString
   // The line settings ("Baud rate" ... "Comm. init.") whose values the port
   // would refuse: the template's values are in force in their place.
   std::vector<int> refusedSettings;

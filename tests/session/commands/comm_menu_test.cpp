@@ -80,7 +80,9 @@ TEST_F(LineCommands, RefusedKeyThenXLeavesEverythingAsItWas) {
   EXPECT_EQ(rig.session.state.portOpenString, "COM1:1200,N,8,1,CS,DS");
 }
 
-TEST_F(LineCommands, FRestoresTheDefaultsButKeepsTheParameterTexts) {
+// The parameters in force follow the reopened line: after 2400,E,7,1 and F,
+// an XMODEM transfer must not be refused for 7 data bits.
+TEST_F(LineCommands, FRestoresTheDefaultsAndTheParametersInForce) {
   rig.pressAndRun(scan::kAltP);
   rig.typeAndRun("8");
   rig.session.state.echoOn = true;
@@ -88,8 +90,9 @@ TEST_F(LineCommands, FRestoresTheDefaultsButKeepsTheParameterTexts) {
   rig.typeAndRun("f");
   EXPECT_EQ(rig.session.state.portOpenString, "COM1:1200,N,8,1,CS,DS");
   EXPECT_FALSE(rig.session.state.echoOn);
-  EXPECT_EQ(rig.session.state.comm.baud, 2400);
+  EXPECT_EQ(rig.session.state.comm, (CommParams{1200, 'N', 8, 1}));
   EXPECT_EQ(rig.wire.configs.back().baud, 1200);
+  EXPECT_EQ(rig.wire.configs.back().dataBits, 8);
   EXPECT_EQ(settingsAfter("Parameters reset to:"), "1200,N,8,1");
 }
 
