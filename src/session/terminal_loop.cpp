@@ -226,7 +226,9 @@ Next TerminalLoop::handleKey(const Key& key) {
     if (st.transmitActive) return stopTransmit(s);
   }
   if (key == kBackspace) {
-    --st.lineColumn;
+    // A backspace at the start of a line erases nothing there; a count
+    // below 0 would bring the width alarm late on the next line.
+    if (st.lineColumn > 0) --st.lineColumn;
     if (st.echoOn) {
       s.con.writeText(kEraseLeft);
       if (st.printerOn) printerEcho(s, key.text());

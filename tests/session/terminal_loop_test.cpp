@@ -69,6 +69,14 @@ TEST_F(Loop, WidthAlarmBeepsInItsTenColumnWindow) {
   EXPECT_EQ(rig.sound.bells(), 0);
   rig.typeAndRun("y");
   EXPECT_EQ(rig.sound.bells(), 1);
+  // Backspaces at the start of a line erase nothing there: the count stays
+  // at 0 and the alarm comes at the 70th character, not later.
+  rig.typeAndRun("\r\b\b\b");
+  for (int i = 0; i < 69; ++i) rig.type("z");
+  rig.run();
+  rig.sound.clear();
+  rig.typeAndRun("z");
+  EXPECT_EQ(rig.sound.bells(), 1);
 }
 
 TEST_F(Loop, FunctionKeyStringResetsTheAlarmCount) {
