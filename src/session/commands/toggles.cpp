@@ -100,7 +100,10 @@ Next textScreenReset(Session& s) {
   takeColoursFromSettings(s);
   normalColours(s);
   s.con.setWidth(80);
+  // The clear takes row 25 too: a capture or transmit running, or the help
+  // line, is told there again.
   s.con.clearScreen();
+  redrawStatusLine(s);
   return Next::top();
 }
 

@@ -153,6 +153,19 @@ TEST_F(Toggles, TextScreenResetUndoesColoursWidthAndMode) {
   EXPECT_EQ(rig.session.con.background(), 0);
 }
 
+// The reset clears all 25 rows; row 25 must still tell a capture running,
+// or the help line the settings asked for.
+TEST_F(Toggles, TextScreenResetKeepsTheStatusLine) {
+  rig.session.derived.line25HelpOn = true;
+  rig.pressAndRun(scan::kCtrlLeft);
+  EXPECT_NE(rig.row(25).find("PgUp=trans PgDn=recv"), std::string::npos) << rig.row(25);
+  rig.session.state.captureActive = true;
+  rig.session.state.captureStatus = "Rcv=CAP.TXT";
+  rig.pressAndRun(scan::kCtrlLeft);
+  EXPECT_NE(rig.row(25).find("Rcv=CAP.TXT"), std::string::npos) << rig.row(25);
+  rig.session.state.captureActive = false;
+}
+
 TEST_F(Toggles, GraphicsScreen) {
   rig.pressAndRun(scan::kCtrlRight);
   EXPECT_EQ(rig.session.con.mode(), 1);
