@@ -47,6 +47,13 @@ class RemoteParser {
     return takeSequenceByte(c, now);
   }
 
+  // The carrier is gone: an escape sequence being collected is shown as
+  // text (in actions()), so that it cannot swallow the next call's first one.
+  void carrierLost() {
+    actions_.clear();
+    if (phase_ == Phase::Escape) showCollected();
+  }
+
   // What the last byte taken asks for, in order.
   const std::vector<remote::Action>& actions() const { return actions_; }
 
