@@ -54,6 +54,12 @@ class RemoteParser {
     if (phase_ == Phase::Escape) showCollected();
   }
 
+  // The program spent `seconds` on a command of the user's while a sequence
+  // or command was arriving: that time does not count against the remote.
+  void postpone(double seconds) {
+    if (phase_ != Phase::Ground) deadline_ += seconds;
+  }
+
   // What the last byte taken asks for, in order.
   const std::vector<remote::Action>& actions() const { return actions_; }
 
