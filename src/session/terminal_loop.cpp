@@ -116,8 +116,14 @@ Next TerminalLoop::step(Emulations& remote, const Next& next) {
   switch (next.entry) {
     case Entry::LoopTop:
       return loopTop();
-    case Entry::HandleKey:
-      return handleKey(next.key);
+    case Entry::HandleKey: {
+      // A command's prompt can outlast the deadline of what the remote is
+      // sending meanwhile; its bytes wait in the buffer, not late.
+      double before = secondsClock(s_);
+      Next after = handleKey(next.key);
+      remote.pc().postpone(secondsClock(s_) - before);
+      return after;
+    }
     case Entry::TypeText:
       return typeText(next.text);
     case Entry::ReceiveBurst: {

@@ -6,6 +6,7 @@
 #include "serial/modem/built_in_modem.h"
 #include "session/core/printer_echo.h"
 #include "session/core/session.h"
+#include "session/remote/remote_effects.h"
 #include "session/remote/screen_effects.h"
 
 namespace zl {
@@ -38,6 +39,10 @@ void Emulations::follow(Emulation e) {
 
 void Emulations::carrierChanged(Session& s, bool carrier) {
   carrier_ = carrier;
+  if (!carrier) {
+    pc_.carrierLost();
+    carryOut(s, pc_.actions());
+  }
   std::optional<Emulation> wanted;
   if (carrier && s.io.modem) wanted = s.io.modem->callEmulation();
   if (wanted) {

@@ -8,7 +8,8 @@ namespace zl {
 
 namespace {
 
-// 1 to 3 arguments: foreground, background, border (which the screen lacks).
+// 1 to 3 arguments: foreground 0-31, background 0-7, border 0-15 (which the
+// screen lacks). A colour out of its range does nothing.
 void colours(Session& s, const RemoteArgs& a) {
   SessionState& st = s.state;
   int n = a.count();
@@ -16,6 +17,8 @@ void colours(Session& s, const RemoteArgs& a) {
     s.con.writeLine();
     return;
   }
+  auto within = [&a, n](int i, int top) { return i > n || (a.num(i) >= 0 && a.num(i) <= top); };
+  if (!within(1, 31) || !within(2, 7) || !within(3, 15)) return;
   st.fgColour = a.num(1);
   if (n >= 2) st.bgColour = a.num(2);
   s.con.setColours(st.fgColour, st.bgColour);

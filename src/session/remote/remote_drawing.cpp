@@ -9,9 +9,12 @@ namespace zl {
 
 namespace {
 
-// LINE "-" goes on from the last point referenced.
+// LINE "-" goes on from the last point referenced; a first argument with
+// digits is a start x, negative ones (off the screen's left) included.
 bool fromLastPoint(const RemoteArgs& a) {
-  return a.count() >= 1 && a.text[0].find('-') != std::string::npos;
+  if (a.count() < 1) return false;
+  const std::string& t = a.text[0];
+  return t.find('-') != std::string::npos && t.find_first_of("0123456789") == std::string::npos;
 }
 
 // The argument counts each drawing command takes; others write an empty line.

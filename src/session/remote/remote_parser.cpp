@@ -52,7 +52,6 @@ void RemoteParser::escapeByte(char c, double now) {
   if (c == kDelete) return;
   collected_ += c;
   if (collected_.size() > kMaxEscapeLength) {
-    memory_.musicMode = false;
     showCollected();
   } else if (isEscapeFinal(c)) {
     switch (interpretEscape(memory_, collected_, actions_)) {
@@ -88,7 +87,10 @@ void RemoteParser::commandByte(char c) {
   if (collected_.size() > kMaxCommandLength) end();
 }
 
+// A sequence shown as text is over, a music string among them: the next
+// sequence acts again rather than being taken for more notes.
 void RemoteParser::showCollected() {
+  memory_.musicMode = false;
   actions_.push_back(remote::ShowText{collected_});
   end();
 }

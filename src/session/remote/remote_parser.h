@@ -47,6 +47,19 @@ class RemoteParser {
     return takeSequenceByte(c, now);
   }
 
+  // The carrier is gone: an escape sequence being collected is shown as
+  // text (in actions()), so that it cannot swallow the next call's first one.
+  void carrierLost() {
+    actions_.clear();
+    if (phase_ == Phase::Escape) showCollected();
+  }
+
+  // The program spent `seconds` on a command of the user's while a sequence
+  // or command was arriving: that time does not count against the remote.
+  void postpone(double seconds) {
+    if (phase_ != Phase::Ground) deadline_ += seconds;
+  }
+
   // What the last byte taken asks for, in order.
   const std::vector<remote::Action>& actions() const { return actions_; }
 

@@ -116,5 +116,21 @@ TEST(TypedLineRequest, TheStatusLineTellsAndEscEndsTheWait) {
   }
 }
 
+// A command key used while a remote command is still arriving: the
+// command's rest, which came in time, is drawn when the key's command ends,
+// however long that took, and none of it is shown as text.
+TEST(RemoteCommandAndKeys, ACommandKeyMidwayDoesNotDropTheCommand) {
+  Rig rig;
+  rig.startClean();
+  rig.receive("\x87\r1\r\x9f\r\x88\r5\r");
+  rig.run();
+  rig.press(scan::kPgDn);  // the receive-to-file prompt
+  rig.receiveLater(0.2, "6\r\x9f\r");
+  rig.runFor(10);
+  rig.typeAndRun("\r");  // no name: the prompt ends
+  EXPECT_EQ(rig.console.screen().graphics().pixel(5, 6), 3);
+  EXPECT_EQ(rig.findRow("6"), 0) << rig.screenText();
+}
+
 }  // namespace
 }  // namespace zl::test
