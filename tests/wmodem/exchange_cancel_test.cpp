@@ -101,7 +101,9 @@ TEST(WmodemCancel, TheOtherSideCancels) {
     t.startTransfer(request(c.direction, "DATA.BIN"));
     t.rig.runFor(60);
     EXPECT_EQ(t.outcomes, std::vector<FileOutcome>{c.outcome});
-    if (c.direction == 'S') EXPECT_LE(sent, 4u) << "blocks sent after the cancel came";
+    if (c.direction == 'S') {
+      EXPECT_LE(sent, 4u) << "blocks sent after the cancel came";
+    }
     EXPECT_TRUE(t.shows(c.word == ControlWord::kEsc ? " USER has requested a ESC cancel of WMODEM."
                                                     : " USER has canceled WMODEM"))
         << t.rig.screenText();
