@@ -214,6 +214,23 @@ TEST_F(Prompt, ListingAndFreeSpace) {
   EXPECT_TRUE(promptAgain());
 }
 
+// Names of 15 characters or more still stand apart, and a name that takes
+// two columns does not push a row past the screen's edge.
+TEST_F(Prompt, ListingKeepsLongNamesApart) {
+  rig.writeFile("ABCDEFGHIJK.TXT", "");
+  rig.writeFile("B.TXT", "");
+  rig.writeFile("C.TXT", "");
+  rig.writeFile("D.TXT", "");
+  rig.writeFile("E.TXT", "");
+  rig.writeFile("F.TXT", "");
+  ask(scan::kPgDn, "?*.TXT\r");
+  int row = rig.findRow("ABCDEFGHIJK.TXT");
+  ASSERT_NE(row, 0) << rig.screenText();
+  EXPECT_EQ(rig.row(row), "ABCDEFGHIJK.TXT               B.TXT          C.TXT          D.TXT")
+      << rig.screenText();
+  EXPECT_EQ(rig.row(row + 1), "E.TXT          F.TXT") << rig.screenText();
+}
+
 TEST_F(Prompt, OpenFailuresAskAgain) {
   struct Case {
     std::uint8_t command;
