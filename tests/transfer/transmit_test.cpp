@@ -102,6 +102,24 @@ TEST_F(Transmit, PacedTextDropsLineFeedsAndEndsFullRecordLinesWithABlank) {
   EXPECT_TRUE(endedWith(kEnd));
 }
 
+// Lines that end in a line feed alone, as text files here do: each is a line
+// of a paced send, and a line of its own on the screen of a text send.
+TEST_F(Transmit, LineFeedAloneEndsALine) {
+  std::string record1 = "first\nsecond\n";
+  record1 += std::string(128 - record1.size(), '.');
+  begin(record1 + "last\nx", "=P1");
+  EXPECT_EQ(rig.wire.takeSent(), "first \rsecond \r" + std::string(128 - 13, '.') + "last\rx");
+  EXPECT_TRUE(endedWith(kEnd));
+
+  rig.session.con.clearScreen();
+  begin("one\ntwo\r\nthree");
+  EXPECT_EQ(rig.wire.takeSent(), "one\ntwo\r\nthree");
+  int row = rig.findRow("one");
+  ASSERT_NE(row, 0) << rig.screenText();
+  EXPECT_EQ(rig.row(row + 1), "two") << rig.screenText();
+  EXPECT_EQ(rig.row(row + 2), "three") << rig.screenText();
+}
+
 TEST_F(Transmit, PacingByDelayWaitsThirtySevenTicksAfterEachLine) {
   std::string record1 = "a\rb\r";
   record1 += std::string(128 - record1.size(), '.');
