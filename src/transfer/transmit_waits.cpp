@@ -28,7 +28,10 @@ void RemoteFlow::check(Session& s) {
         held_ = true;
         writeHighlighted(s, "<<XOFF>>");
       }
-      if (held_ && got.find(kXon) != std::string::npos) {
+      // An XON ends the hold unless an XOFF came after it.
+      std::size_t xon = got.rfind(kXon);
+      if (held_ && xon != std::string::npos &&
+          (got.rfind(kXoff) == std::string::npos || got.rfind(kXoff) < xon)) {
         held_ = false;
         return;
       }

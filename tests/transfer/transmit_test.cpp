@@ -253,6 +253,23 @@ TEST_F(Transmit, XoffHoldsTheSendUntilXon) {
   EXPECT_TRUE(endedWith(kEnd));
 }
 
+// XON and then XOFF in one arrival: the remote's last word is to hold.
+TEST_F(Transmit, XoffAfterXonInOneArrivalHolds) {
+  rig.wire.onWrite = [this](const std::string& bytes) {
+    if (bytes.size() == 128 && !xoffSent) {
+      xoffSent = true;
+      rig.wire.receive("\x11\x13");
+    }
+  };
+  begin(std::string(400, 'q'));
+  EXPECT_EQ(rig.wire.takeSent().size(), 128u);
+  EXPECT_TRUE(shows("<<XOFF>>"));
+  rig.receive("\x11");
+  rig.run();
+  EXPECT_EQ(rig.wire.takeSent().size(), 400u - 128);
+  EXPECT_TRUE(endedWith(kEnd));
+}
+
 TEST_F(Transmit, AltOReleasesAnXoff) {
   xoffAfterFirstRecord();
   begin(std::string(400, 'q'));
