@@ -159,6 +159,27 @@ TEST_F(Prompt, BinaryAndXmodemNeedEightDataBits) {
   }
 }
 
+// Options of a specification that could not be opened do not carry over to
+// the plain name typed next: an XMODEM receive would replace the file that a
+// capture appends to, and text would go as binary.
+TEST_F(Prompt, OptionsOfAFailedTryDoNotCarryOver) {
+  rig.writeFile("LOG.TXT", "old");
+  ask(scan::kPgDn, "=X\rLOG.TXT\r");
+  EXPECT_TRUE(rig.session.state.captureActive);
+  EXPECT_EQ(rig.session.state.receiveKind, ReceiveKind::Capture);
+  rig.receive("new");
+  rig.run();
+  rig.press(scan::kPgDn);
+  rig.run();
+  EXPECT_EQ(rig.readFile("LOG.TXT"), "oldnew");
+
+  rig.writeFile("F.TXT", "ab\x1a");
+  rig.wire.takeSent();
+  ask(scan::kPgUp, "NONE.TXT=B\rF.TXT\r");
+  EXPECT_TRUE(shows("═══ End Of File F.TXT ═══"));
+  EXPECT_EQ(rig.wire.takeSent(), "ab");
+}
+
 TEST_F(Prompt, XmodemTurnsStrippingOff) {
   rig.session.state.stripCount = 2;
   ask(scan::kPgDn, "R.TXT=X\r");
