@@ -1,5 +1,8 @@
 #include "transfer/transmit_waits.h"
 
+#include <algorithm>
+#include <string_view>
+
 #include "console/control_codes.h"
 #include "console/keys.h"
 #include "session/core/command_services.h"
@@ -16,6 +19,14 @@ std::string readAllWaiting(Session& s) {
   std::string got;
   while (std::size_t n = s.serial.bytesWaiting()) got += s.serial.read(n);
   return got;
+}
+
+// The prompt was typed at the transfer prompt, which takes it in capitals:
+// its letters match the remote's in either case.
+bool holdsPrompt(std::string_view text, std::string_view prompt) {
+  auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
+  return std::search(text.begin(), text.end(), prompt.begin(), prompt.end(),
+                     [&](char a, char b) { return upper(a) == upper(b); }) != text.end();
 }
 
 }  // namespace
@@ -65,8 +76,7 @@ std::optional<Key> pacingWait(Session& s) {
     bool nothingCame = collected.empty();
     if (nothingCame) collected.assign(1, '\0');
     Key key = s.con.readKey();
-    bool found =
-        collected.size() <= kLongestSearched && collected.find(st.pacingText) != std::string::npos;
+    bool found = collected.size() <= kLongestSearched && holdsPrompt(collected, st.pacingText);
     if (found || key == ' ') return std::nullopt;
     if (interruptsPacing(key)) return key;
     if (nothingCame && key.empty()) s.io.waiter.waitInput(std::nullopt, kAnyInput);

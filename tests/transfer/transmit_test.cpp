@@ -140,7 +140,12 @@ TEST_F(Transmit, PacingByPromptWaitsForItOrForABlank) {
   struct Case {
     const char* options;
     const char* prompt;
-  } cases[] = {{"=P:", "ok:"}, {"=P0", "ready 0"}, {"=P>>", "x>>y"}};
+  } cases[] = {{"=P:", "ok:"},
+               {"=P0", "ready 0"},
+               {"=P>>", "x>>y"},
+               // The prompt takes the text in capitals; a remote's prompt
+               // in small letters is found all the same.
+               {"=pok>", "say ok>"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.options);
     rig.wire.takeSent();
