@@ -119,6 +119,10 @@ void Transmitter::lastRecord(Session& s) {
 Transmitter::RunEnd Transmitter::sendRecords(Session& s) {
   const TransmitKind kind = s.state.transmitKind;
   for (;;) {
+    // Once the call has ended the rest would go to the modem's command
+    // interpreter. A line that never had a carrier (a cable without carrier
+    // detect) has no call to end.
+    if (carrierSeen_ && !s.serial.carrierPresent()) return {Outcome::CallEnded};
     ++recordNumber_;
     if (recordNumber_ * kRecordSize >= fileLength_) {
       lastRecord(s);
@@ -177,6 +181,7 @@ Next Transmitter::begin(Session& s) {
   fileLength_ = length;
   recordNumber_ = 0;
   previous_ = 0;
+  carrierSeen_ = s.serial.carrierPresent();
   bytesPerMinute_ = static_cast<double>(st.comm.baud) * 6;
   flow_ = {};
   saveCursor(s);
@@ -201,6 +206,8 @@ Next Transmitter::nextRecord(Session& s) {
       return Next::handleKey(end.key);
     case Outcome::LineFull:
       break;
+    case Outcome::CallEnded:
+      return stopTransmit(s);
   }
   return Next::top();
 }

@@ -27,7 +27,7 @@ class Transmitter {
 
  private:
   // What ends a run of records.
-  enum class Outcome { EndOfFile, Key, CommandKey, LineFull };
+  enum class Outcome { EndOfFile, Key, CommandKey, LineFull, CallEnded };
   struct RunEnd {
     Outcome outcome;
     Key key{};
@@ -39,7 +39,8 @@ class Transmitter {
   std::uint64_t fileLength_ = 0;
   std::uint64_t recordNumber_ = 0;  // the record last sent, from 1
   double bytesPerMinute_ = 0;
-  char previous_ = 0;  // the last character of the file taken for a text send
+  char previous_ = 0;         // the last character of the file taken for a text send
+  bool carrierSeen_ = false;  // the line had a carrier when the send began
   RemoteFlow flow_;
 };
 

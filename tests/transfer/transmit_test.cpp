@@ -342,6 +342,18 @@ TEST_F(Transmit, HangingUpEndsTheUpload) {
   EXPECT_EQ(rig.wire.takeSent().find('q'), std::string::npos);
 }
 
+// The far end hangs up: the upload ends with the call, as with Alt-H. What
+// the port already held for the line still goes; no record after it.
+TEST_F(Transmit, TheEndOfTheCallEndsTheUpload) {
+  rig.wire.room = 200;
+  begin(std::string(20000, 'q'));
+  rig.wire.lines.dcd = false;
+  rig.wire.room = 100000;
+  rig.runFor(1);
+  EXPECT_TRUE(endedWith(kStopped)) << rig.screenText();
+  EXPECT_LE(rig.wire.takeSent().size(), 200u + 4096 + 128);
+}
+
 TEST_F(Transmit, KeysBetweenRecords) {
   // A typed key goes to the line between two records; Esc stops.
   begin(std::string(300, 'q'), "", "k");
