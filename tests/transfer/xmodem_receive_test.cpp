@@ -280,8 +280,8 @@ TEST_F(XmodemReceive, TextBeforeTheFirstFrameIsAnsweredByNak) {
 TEST_F(XmodemReceive, EscIsTakenAtTheChecksBetweenWaits) {
   begin();
   send("banner");
-  // During the cycle wait nothing reads the key; the wait that follows
-  // finds text waiting and returns at once, so the check after it sees Esc.
+  // The cycle wait leaves the line alone but takes the key: the receive is
+  // cancelled before the text that follows is read.
   rig.key('\x1b');
   rig.receive("more");
   rig.runFor(10.5);
@@ -311,6 +311,19 @@ TEST_F(XmodemReceive, EscDuringAWaitCancelsAtTheNextCheck) {
   EXPECT_EQ(rig.wire.takeSent(), kCanS);
   EXPECT_TRUE(ended());
   EXPECT_EQ(rig.readFile("RX.BIN"), block('a'));
+}
+
+// Between two NAKs of the start wait the line is left alone, but Esc still
+// cancels at once: the user does not wait out the rest of the cycle.
+TEST_F(XmodemReceive, EscDuringTheStartCycleCancelsAtOnce) {
+  begin();
+  rig.runFor(5);  // the wait limit passed: NAK, then the rest of the cycle
+  EXPECT_EQ(rig.wire.takeSent(), kNakS);
+  rig.key('\x1b');
+  rig.runFor(0.5);
+  EXPECT_TRUE(shows("***Cancelled by Receiver")) << rig.screenText();
+  EXPECT_EQ(rig.wire.takeSent(), kCanS);
+  EXPECT_TRUE(ended());
 }
 
 TEST_F(XmodemReceive, TabChangesTheWaitLimit) {
