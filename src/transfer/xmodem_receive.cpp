@@ -244,11 +244,7 @@ Receiver::After Receiver::goodBlock(const std::string& data) {
 void Receiver::showStatistics() {
   int row = s_.con.cursorRow(), col = s_.con.cursorColumn();
   bool visible = s_.con.cursorVisible();
-  s_.con.setCursor(kStatusRow, 67, false);
-  reversedColours(s_);
-  s_.con.writeText("blk# " + numberText(static_cast<double>(blockIndex_)));
   if (waitTicks_ == 0) waitTicks_ = 1;
-  s_.con.setCursor(kStatusRow, 25);
   double blockSeconds = static_cast<double>(waitTicks_) / kXmodemTicksPerSecond;
   totalSeconds_ += blockSeconds;
   double averageSeconds = totalSeconds_ / static_cast<double>(blockIndex_ - 1);
@@ -259,7 +255,13 @@ void Receiver::showStatistics() {
   skipMax_ = false;
   line += usingText(maxSeconds_, 2, 2) +
           "  Time=" + numberText(std::round(waitLimit_ / kXmodemTicksPerSecond));
+  // The times first: the blank after a two-digit limit falls on the column
+  // where the block count begins, which goes on top of it.
+  s_.con.setCursor(kStatusRow, 25, false);
+  reversedColours(s_);
   s_.con.writeText(line);
+  s_.con.setCursor(kStatusRow, 67, false);
+  s_.con.writeText("blk# " + numberText(static_cast<double>(blockIndex_)));
   normalColours(s_);
   s_.con.setCursor(row, col, visible);
 }

@@ -333,7 +333,9 @@ TEST_F(XmodemReceive, TabChangesTheWaitLimit) {
   rig.type("30");
   rig.runFor(2);
   send(frame(2, 'b'));
-  EXPECT_EQ(statusAt(59, 9), "Time= 30 ");
+  EXPECT_EQ(statusAt(59, 8), "Time= 30");
+  // A two-digit limit reaches the block count, which still reads whole.
+  EXPECT_EQ(statusAt(67, 8), "blk#  3 ");
   // The first block after the change does not set the maximum.
   EXPECT_EQ(statusAt(48, 9), "Max= 0.00");
   // Out of range: the limit stays.
