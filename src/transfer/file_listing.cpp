@@ -1,5 +1,6 @@
 #include "transfer/file_listing.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,7 @@ namespace zl {
 namespace {
 
 constexpr std::size_t kColumnWidth = 15;
-constexpr int kColumns = 5;
+constexpr std::size_t kColumns = 5;
 
 // The pattern a "?" specification stands for; sets listDrive.
 std::string listPattern(SessionState& st) {
@@ -33,13 +34,21 @@ std::string listPattern(SessionState& st) {
   return spec;
 }
 
+// Names in columns of 15 characters, five to a row; a longer name takes as
+// many columns as it needs to keep a blank before the next one.
 void showNames(Session& s, const std::vector<std::string>& names) {
-  int column = 0;
+  std::size_t column = 0;
   for (const std::string& name : names) {
+    std::size_t cells = name.size() / kColumnWidth + 1;
+    if (column != 0 && column + cells > kColumns) {
+      s.con.writeLine();
+      column = 0;
+    }
     std::string cell = name;
-    if (cell.size() < kColumnWidth) cell.resize(kColumnWidth, ' ');
+    cell.resize(std::max(cell.size() + 1, cells * kColumnWidth), ' ');
     s.con.writeText(cell);
-    if (++column == kColumns) {
+    column += cells;
+    if (column >= kColumns) {
       s.con.writeLine();
       column = 0;
     }

@@ -134,6 +134,10 @@ std::optional<Next> openAndHandOver(Session& s, HandOver handOver) {
 // One pass of the prompt from its first step; nothing when it starts again.
 std::optional<Next> promptOnce(Session& s, HandOver handOver) {
   SessionState& st = s.state;
+  // Each try starts as a plain capture or text send: the options of a try
+  // that failed to open do not hold for the next one.
+  if (receiving(s)) st.receiveKind = ReceiveKind::Capture;
+  if (transmitting(s)) st.transmitKind = TransmitKind::Text;
   st.pacingOffered = false;
   s.con.writeText("   specification:");
   std::optional<std::string> text = firstKey(s);
@@ -197,7 +201,6 @@ Next askFileSpec(Session& s, HandOver handOver) {
 
 Next receiveFileCommand(Session& s) {
   if (s.state.captureActive) return stopReceive(s);
-  s.state.receiveKind = ReceiveKind::Capture;
   alert(s);
   s.con.writeLine();
   s.con.writeLine(cp("══════ Receive a File ══════"));
@@ -206,7 +209,6 @@ Next receiveFileCommand(Session& s) {
 
 Next transmitFileCommand(Session& s) {
   if (s.state.transmitActive) return stopTransmit(s);
-  s.state.transmitKind = TransmitKind::Text;
   alert(s);
   s.con.writeLine();
   s.con.writeLine(cp("══════ Transmit a File ══════"));

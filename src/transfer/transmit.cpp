@@ -32,10 +32,22 @@ void restoreCursor(Session& s) {
   s.con.setCursor(s.state.savedRow, s.state.savedCol);
 }
 
-std::string withoutLineFeeds(std::string_view text) {
+// A line feed that does not follow a carriage return is a line end of its
+// own (the text files of this system end their lines so): a text send shows
+// it, and a paced send waits at it, as at a carriage return. The line feed
+// of a CR LF pair is dropped.
+char lineEndOf(char c, char& previous) {
+  char was = previous;
+  previous = c;
+  if (c != '\n') return c;
+  return was == '\r' ? '\n' : '\r';
+}
+
+// The text for the screen: without line feeds, a new line at each line end.
+std::string forScreen(std::string_view text, char& previous) {
   std::string out;
   for (char c : text)
-    if (c != '\n') out += c;
+    if (char shown = lineEndOf(c, previous); shown != '\n') out += shown;
   return out;
 }
 
@@ -45,8 +57,9 @@ std::string readRecord(Session& s, std::uint64_t n) {
 
 // A full record of a paced send; ends early at a command key, which it
 // returns.
-std::optional<Key> pacedRecord(Session& s, const std::string& record) {
-  for (char c : record) {
+std::optional<Key> pacedRecord(Session& s, const std::string& record, char& previous) {
+  for (char raw : record) {
+    char c = lineEndOf(raw, previous);
     if (c == '\n') continue;
     if (c != '\r') {
       s.serial.write(std::string_view(&c, 1));
@@ -88,9 +101,10 @@ void Transmitter::lastRecord(Session& s) {
   if (st.transmitKind != TransmitKind::Binary) text = text.substr(0, text.find(kCtrlZ));
   if (st.transmitKind != TransmitKind::Paced) {
     s.serial.write(text);
-    if (st.transmitKind == TransmitKind::Text) s.con.writeText(withoutLineFeeds(text));
+    if (st.transmitKind == TransmitKind::Text) s.con.writeText(forScreen(text, previous_));
   } else {
-    for (char c : text) {
+    for (char raw : text) {
+      char c = lineEndOf(raw, previous_);
       if (c == '\n') continue;
       s.serial.write(std::string_view(&c, 1));
       if (c != '\r') continue;
@@ -114,10 +128,11 @@ Transmitter::RunEnd Transmitter::sendRecords(Session& s) {
     std::string record = readRecord(s, recordNumber_);
     restoreCursor(s);
     if (kind == TransmitKind::Paced) {
-      if (std::optional<Key> key = pacedRecord(s, record)) return {Outcome::CommandKey, *key};
+      if (std::optional<Key> key = pacedRecord(s, record, previous_))
+        return {Outcome::CommandKey, *key};
     } else {
       s.serial.write(record);
-      if (kind == TransmitKind::Text) s.con.writeText(withoutLineFeeds(record));
+      if (kind == TransmitKind::Text) s.con.writeText(forScreen(record, previous_));
     }
     saveCursor(s);
     flow_.check(s);
@@ -161,6 +176,7 @@ Next Transmitter::begin(Session& s) {
   if (st.transmitKind == TransmitKind::Binary) s.con.writeLine("(sending file as binary...)");
   fileLength_ = length;
   recordNumber_ = 0;
+  previous_ = 0;
   bytesPerMinute_ = static_cast<double>(st.comm.baud) * 6;
   flow_ = {};
   saveCursor(s);

@@ -39,6 +39,7 @@ class Transmitter {
   std::uint64_t fileLength_ = 0;
   std::uint64_t recordNumber_ = 0;  // the record last sent, from 1
   double bytesPerMinute_ = 0;
+  char previous_ = 0;  // the last character of the file taken for a text send
   RemoteFlow flow_;
 };
 

@@ -1,5 +1,8 @@
 #include "transfer/transmit_waits.h"
 
+#include <algorithm>
+#include <string_view>
+
 #include "console/control_codes.h"
 #include "console/keys.h"
 #include "session/core/command_services.h"
@@ -18,6 +21,14 @@ std::string readAllWaiting(Session& s) {
   return got;
 }
 
+// The prompt was typed at the transfer prompt, which takes it in capitals:
+// its letters match the remote's in either case.
+bool holdsPrompt(std::string_view text, std::string_view prompt) {
+  auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
+  return std::search(text.begin(), text.end(), prompt.begin(), prompt.end(),
+                     [&](char a, char b) { return upper(a) == upper(b); }) != text.end();
+}
+
 }  // namespace
 
 void RemoteFlow::check(Session& s) {
@@ -28,7 +39,10 @@ void RemoteFlow::check(Session& s) {
         held_ = true;
         writeHighlighted(s, "<<XOFF>>");
       }
-      if (held_ && got.find(kXon) != std::string::npos) {
+      // An XON ends the hold unless an XOFF came after it.
+      std::size_t xon = got.rfind(kXon);
+      if (held_ && xon != std::string::npos &&
+          (got.rfind(kXoff) == std::string::npos || got.rfind(kXoff) < xon)) {
         held_ = false;
         return;
       }
@@ -62,8 +76,7 @@ std::optional<Key> pacingWait(Session& s) {
     bool nothingCame = collected.empty();
     if (nothingCame) collected.assign(1, '\0');
     Key key = s.con.readKey();
-    bool found =
-        collected.size() <= kLongestSearched && collected.find(st.pacingText) != std::string::npos;
+    bool found = collected.size() <= kLongestSearched && holdsPrompt(collected, st.pacingText);
     if (found || key == ' ') return std::nullopt;
     if (interruptsPacing(key)) return key;
     if (nothingCame && key.empty()) s.io.waiter.waitInput(std::nullopt, kAnyInput);

@@ -159,6 +159,27 @@ TEST_F(Prompt, BinaryAndXmodemNeedEightDataBits) {
   }
 }
 
+// Options of a specification that could not be opened do not carry over to
+// the plain name typed next: an XMODEM receive would replace the file that a
+// capture appends to, and text would go as binary.
+TEST_F(Prompt, OptionsOfAFailedTryDoNotCarryOver) {
+  rig.writeFile("LOG.TXT", "old");
+  ask(scan::kPgDn, "=X\rLOG.TXT\r");
+  EXPECT_TRUE(rig.session.state.captureActive);
+  EXPECT_EQ(rig.session.state.receiveKind, ReceiveKind::Capture);
+  rig.receive("new");
+  rig.run();
+  rig.press(scan::kPgDn);
+  rig.run();
+  EXPECT_EQ(rig.readFile("LOG.TXT"), "oldnew");
+
+  rig.writeFile("F.TXT", "ab\x1a");
+  rig.wire.takeSent();
+  ask(scan::kPgUp, "NONE.TXT=B\rF.TXT\r");
+  EXPECT_TRUE(shows("═══ End Of File F.TXT ═══"));
+  EXPECT_EQ(rig.wire.takeSent(), "ab");
+}
+
 TEST_F(Prompt, XmodemTurnsStrippingOff) {
   rig.session.state.stripCount = 2;
   ask(scan::kPgDn, "R.TXT=X\r");
@@ -212,6 +233,23 @@ TEST_F(Prompt, ListingAndFreeSpace) {
   EXPECT_EQ(rig.sound.bells(), 1);
   EXPECT_EQ(count("Free space"), 0);
   EXPECT_TRUE(promptAgain());
+}
+
+// Names of 15 characters or more still stand apart, and a name that takes
+// two columns does not push a row past the screen's edge.
+TEST_F(Prompt, ListingKeepsLongNamesApart) {
+  rig.writeFile("ABCDEFGHIJK.TXT", "");
+  rig.writeFile("B.TXT", "");
+  rig.writeFile("C.TXT", "");
+  rig.writeFile("D.TXT", "");
+  rig.writeFile("E.TXT", "");
+  rig.writeFile("F.TXT", "");
+  ask(scan::kPgDn, "?*.TXT\r");
+  int row = rig.findRow("ABCDEFGHIJK.TXT");
+  ASSERT_NE(row, 0) << rig.screenText();
+  EXPECT_EQ(rig.row(row), "ABCDEFGHIJK.TXT               B.TXT          C.TXT          D.TXT")
+      << rig.screenText();
+  EXPECT_EQ(rig.row(row + 1), "E.TXT          F.TXT") << rig.screenText();
 }
 
 TEST_F(Prompt, OpenFailuresAskAgain) {

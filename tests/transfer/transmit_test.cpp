@@ -102,6 +102,24 @@ TEST_F(Transmit, PacedTextDropsLineFeedsAndEndsFullRecordLinesWithABlank) {
   EXPECT_TRUE(endedWith(kEnd));
 }
 
+// Lines that end in a line feed alone, as text files here do: each is a line
+// of a paced send, and a line of its own on the screen of a text send.
+TEST_F(Transmit, LineFeedAloneEndsALine) {
+  std::string record1 = "first\nsecond\n";
+  record1 += std::string(128 - record1.size(), '.');
+  begin(record1 + "last\nx", "=P1");
+  EXPECT_EQ(rig.wire.takeSent(), "first \rsecond \r" + std::string(128 - 13, '.') + "last\rx");
+  EXPECT_TRUE(endedWith(kEnd));
+
+  rig.session.con.clearScreen();
+  begin("one\ntwo\r\nthree");
+  EXPECT_EQ(rig.wire.takeSent(), "one\ntwo\r\nthree");
+  int row = rig.findRow("one");
+  ASSERT_NE(row, 0) << rig.screenText();
+  EXPECT_EQ(rig.row(row + 1), "two") << rig.screenText();
+  EXPECT_EQ(rig.row(row + 2), "three") << rig.screenText();
+}
+
 TEST_F(Transmit, PacingByDelayWaitsThirtySevenTicksAfterEachLine) {
   std::string record1 = "a\rb\r";
   record1 += std::string(128 - record1.size(), '.');
@@ -122,7 +140,12 @@ TEST_F(Transmit, PacingByPromptWaitsForItOrForABlank) {
   struct Case {
     const char* options;
     const char* prompt;
-  } cases[] = {{"=P:", "ok:"}, {"=P0", "ready 0"}, {"=P>>", "x>>y"}};
+  } cases[] = {{"=P:", "ok:"},
+               {"=P0", "ready 0"},
+               {"=P>>", "x>>y"},
+               // The prompt takes the text in capitals; a remote's prompt
+               // in small letters is found all the same.
+               {"=pok>", "say ok>"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.options);
     rig.wire.takeSent();
@@ -229,6 +252,23 @@ TEST_F(Transmit, XoffHoldsTheSendUntilXon) {
   rig.typeAndRun("\x1b");  // Esc does not end the pause
   EXPECT_EQ(rig.wire.takeSent(), "");
   EXPECT_TRUE(rig.session.state.transmitActive);
+  rig.receive("\x11");
+  rig.run();
+  EXPECT_EQ(rig.wire.takeSent().size(), 400u - 128);
+  EXPECT_TRUE(endedWith(kEnd));
+}
+
+// XON and then XOFF in one arrival: the remote's last word is to hold.
+TEST_F(Transmit, XoffAfterXonInOneArrivalHolds) {
+  rig.wire.onWrite = [this](const std::string& bytes) {
+    if (bytes.size() == 128 && !xoffSent) {
+      xoffSent = true;
+      rig.wire.receive("\x11\x13");
+    }
+  };
+  begin(std::string(400, 'q'));
+  EXPECT_EQ(rig.wire.takeSent().size(), 128u);
+  EXPECT_TRUE(shows("<<XOFF>>"));
   rig.receive("\x11");
   rig.run();
   EXPECT_EQ(rig.wire.takeSent().size(), 400u - 128);
