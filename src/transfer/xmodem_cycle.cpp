@@ -31,8 +31,4 @@ bool XmodemCycle::next() {
   return true;
 }
 
-void XmodemCycle::waitOver() {
-  while (!over()) s_.io.waiter.waitInput(ticks(1), 0);
-}
-
 }  // namespace zl

@@ -11,7 +11,6 @@ class Session;
 inline constexpr double kXmodemTicksPerSecond = 18.5;
 inline constexpr double kDefaultRxTimeoutTicks = 72;
 
-
 // The cycles of a wait for the other side: at most 20 of 10 seconds each,
 // timed by the seconds within the hour.
 class XmodemCycle {
@@ -25,8 +24,6 @@ class XmodemCycle {
   // The next cycle starts now; false once the last is over (the wait is
   // given up).
   bool next();
-  // Waits, doing nothing else, until the cycle is over.
-  void waitOver();
 
  private:
   int secondsInHour() const;

@@ -56,6 +56,12 @@ class Receiver {
   // nothing or Esc was pressed (cancel_ then set). TAB during the wait asks
   // for a new limit.
   std::string waitForData();
+  // The rest of a start cycle, with the line left alone; keys are taken as
+  // during a wait, so that Esc cancels at once.
+  void waitCycleOver();
+  // A key pressed during a wait: TAB asks for a new limit, Esc sets cancel_
+  // and gives true, others are dropped.
+  bool takeKey();
   // True when nothing arrives within the quiet time after a lone EOT.
   bool quietAfterEot();
   void changeWaitLimit();
@@ -144,7 +150,8 @@ Receiver::After Receiver::startWait() {
     if (cancelled()) return Step::Cancel;
     if (!r_.empty() && (r_[0] == kSoh || r_[0] == kEot || r_[0] == kCan)) return Step::Collect;
     answer(kNak);
-    cycle_.waitOver();
+    waitCycleOver();
+    if (cancel_) return Step::Cancel;
     // After the last cycle the wait is given up at the next check.
     if (!cycle_.next()) cancel_ = true;
   }
@@ -237,11 +244,7 @@ Receiver::After Receiver::goodBlock(const std::string& data) {
 void Receiver::showStatistics() {
   int row = s_.con.cursorRow(), col = s_.con.cursorColumn();
   bool visible = s_.con.cursorVisible();
-  s_.con.setCursor(kStatusRow, 67, false);
-  reversedColours(s_);
-  s_.con.writeText("blk# " + numberText(static_cast<double>(blockIndex_)));
   if (waitTicks_ == 0) waitTicks_ = 1;
-  s_.con.setCursor(kStatusRow, 25);
   double blockSeconds = static_cast<double>(waitTicks_) / kXmodemTicksPerSecond;
   totalSeconds_ += blockSeconds;
   double averageSeconds = totalSeconds_ / static_cast<double>(blockIndex_ - 1);
@@ -252,7 +255,13 @@ void Receiver::showStatistics() {
   skipMax_ = false;
   line += usingText(maxSeconds_, 2, 2) +
           "  Time=" + numberText(std::round(waitLimit_ / kXmodemTicksPerSecond));
+  // The times first: the blank after a two-digit limit falls on the column
+  // where the block count begins, which goes on top of it.
+  s_.con.setCursor(kStatusRow, 25, false);
+  reversedColours(s_);
   s_.con.writeText(line);
+  s_.con.setCursor(kStatusRow, 67, false);
+  s_.con.writeText("blk# " + numberText(static_cast<double>(blockIndex_)));
   normalColours(s_);
   s_.con.setCursor(row, col, visible);
 }
@@ -271,17 +280,27 @@ std::string Receiver::waitForData() {
       ++waitTicks_;
       if (n > waitLimit_) return {};
     }
-    // TAB asks for a new limit. Esc ends the wait for the cancel: the wait
-    // takes every key, so a dropped Esc could never cancel a receive whose
-    // sender is slow or has gone. Other keys are dropped.
-    Key key = s_.con.readKey();
-    if (key == kTab) {
-      changeWaitLimit();
-    } else if (key == kEscape) {
-      cancel_ = true;
-      return {};
-    }
+    if (takeKey()) return {};
   }
+}
+
+void Receiver::waitCycleOver() {
+  while (!cycle_.over()) {
+    s_.io.waiter.waitInput(ticks(1), kKeyInput);
+    if (takeKey()) return;
+  }
+}
+
+// Esc ends the wait for the cancel: the wait takes every key, so a dropped
+// Esc could never cancel a receive whose sender is slow or has gone.
+bool Receiver::takeKey() {
+  Key key = s_.con.readKey();
+  if (key == kTab) {
+    changeWaitLimit();
+  } else if (key == kEscape) {
+    cancel_ = true;
+  }
+  return cancel_;
 }
 
 bool Receiver::quietAfterEot() {

@@ -280,8 +280,8 @@ TEST_F(XmodemReceive, TextBeforeTheFirstFrameIsAnsweredByNak) {
 TEST_F(XmodemReceive, EscIsTakenAtTheChecksBetweenWaits) {
   begin();
   send("banner");
-  // During the cycle wait nothing reads the key; the wait that follows
-  // finds text waiting and returns at once, so the check after it sees Esc.
+  // The cycle wait leaves the line alone but takes the key: the receive is
+  // cancelled before the text that follows is read.
   rig.key('\x1b');
   rig.receive("more");
   rig.runFor(10.5);
@@ -313,6 +313,19 @@ TEST_F(XmodemReceive, EscDuringAWaitCancelsAtTheNextCheck) {
   EXPECT_EQ(rig.readFile("RX.BIN"), block('a'));
 }
 
+// Between two NAKs of the start wait the line is left alone, but Esc still
+// cancels at once: the user does not wait out the rest of the cycle.
+TEST_F(XmodemReceive, EscDuringTheStartCycleCancelsAtOnce) {
+  begin();
+  rig.runFor(5);  // the wait limit passed: NAK, then the rest of the cycle
+  EXPECT_EQ(rig.wire.takeSent(), kNakS);
+  rig.key('\x1b');
+  rig.runFor(0.5);
+  EXPECT_TRUE(shows("***Cancelled by Receiver")) << rig.screenText();
+  EXPECT_EQ(rig.wire.takeSent(), kCanS);
+  EXPECT_TRUE(ended());
+}
+
 TEST_F(XmodemReceive, TabChangesTheWaitLimit) {
   begin();
   send(frame(1, 'a'));
@@ -320,7 +333,9 @@ TEST_F(XmodemReceive, TabChangesTheWaitLimit) {
   rig.type("30");
   rig.runFor(2);
   send(frame(2, 'b'));
-  EXPECT_EQ(statusAt(59, 9), "Time= 30 ");
+  EXPECT_EQ(statusAt(59, 8), "Time= 30");
+  // A two-digit limit reaches the block count, which still reads whole.
+  EXPECT_EQ(statusAt(67, 8), "blk#  3 ");
   // The first block after the change does not set the maximum.
   EXPECT_EQ(statusAt(48, 9), "Max= 0.00");
   // Out of range: the limit stays.
