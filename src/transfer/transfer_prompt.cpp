@@ -54,7 +54,9 @@ std::string* lastSpec(Session& s) {
 std::optional<std::string> firstKey(Session& s) {
   for (;;) {
     Key key = s.con.waitKey();
-    if (key == kCarriageReturn || key == kBackspace) return std::nullopt;
+    // Esc cancels as Enter does: a name that began with it would name a file
+    // with an Esc in it.
+    if (key == kCarriageReturn || key == kBackspace || key == kEscape) return std::nullopt;
     if (isExtended(key)) {
       if (const std::string* text = functionKeyString(s, scanOf(key))) return *text;
       s.con.beep();

@@ -37,8 +37,10 @@ class Prompt : public ::testing::Test {
   Rig rig;
 };
 
-TEST_F(Prompt, EnterBackspaceOrAnEmptyRecallCancel) {
-  for (const char* keys : {"\r", "\b", " \r"}) {
+// Esc as the first key cancels too: taken as the name's first character it
+// made a capture file with an Esc in its name.
+TEST_F(Prompt, EnterBackspaceEscOrAnEmptyRecallCancel) {
+  for (const char* keys : {"\r", "\b", " \r", "\x1b"}) {
     SCOPED_TRACE(keys);
     rig.session.con.clearScreen();
     ask(scan::kPgDn, keys);
