@@ -53,7 +53,7 @@ TEST(CommandLine, AnswersHelpAndVersionAndRefusesEverythingElse) {
       {{"--help"},
        0,
        {"Usage: zephlink", "current directory", "ra-comm.def", "\"Comm. port\"",
-        "path such as /dev/ttyUSB0", "ATDT", "man zephlink"},
+        "device\npath such as /dev/", "is a serial port", "ATDT", "man zephlink"},
        {}},
       {{"--version"}, 0, {"zephlink (ZEPH-LINK) 4.1\n"}, {}},
       {{"/dev/pts/77"}, 2, {}, {"no arguments", "\"Comm. port\"", "ra-comm.def"}},

@@ -35,6 +35,13 @@ class Initiator : public ::testing::Test {
       }
     };
   }
+  // Alt-N W, the host's "~" at once, and the table's run to its end.
+  void runTable() {
+    rig.press(scan::kAltN);
+    rig.typeAndRun("W");
+    rig.receive("~\r");
+    rig.runFor(60);
+  }
   bool shows(std::string_view utf8) const { return rig.findRow(utf8) != 0; }
   bool waitsForHost() const {
     return rig.row(25).find("Wmodem will begin when HOST signals ready") != std::string::npos;
@@ -85,10 +92,7 @@ TEST_F(Initiator, RunsTheRowsInTurn) {
   addRow(entryName("DATA.BIN") + "S" + std::string(kStandardFields));
   FarEndReceiver far;
   connect(far);
-  rig.press(scan::kAltN);
-  rig.typeAndRun("W");
-  rig.receive("~\r");
-  rig.runFor(60);
+  runTable();
   std::vector<std::string> announced;
   for (const PeerRecord& r : far.records())
     if (r.kind == RecordKind::kFileInfo) announced.push_back(r.fileInfo().firstBlock);
@@ -107,10 +111,7 @@ TEST_F(Initiator, RunsOverALineWithoutCarrierDetect) {
   addRow(entryName("DATA.BIN") + "S" + std::string(kStandardFields));
   FarEndReceiver far;
   connect(far);
-  rig.press(scan::kAltN);
-  rig.typeAndRun("W");
-  rig.receive("~\r");
-  rig.runFor(60);
+  runTable();
   EXPECT_EQ(words(far.records()),
             (std::vector<std::string>{"MES", "MES", "DON", "MES", "MES", "DON", "ESC"}))
       << rig.screenText();
